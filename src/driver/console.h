@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace ostravale {
+
+// Where a run's messages go and how it waits for the player.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // One whole line, newline added, on screen before the call returns.
+  virtual void printLine(std::string_view line) = 0;
+  // Returns after the player pressed a key.
+  virtual void pauseForKey() = 0;
+};
+
+}  // namespace ostravale

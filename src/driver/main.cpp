@@ -1,0 +1,11 @@
+#include <filesystem>
+
+#include "driver/run_seed.h"
+#include "platform/platform.h"
+
+// The classic tool: no arguments, the clock's seed, Clean and Seed in the working folder.
+int main() {
+  ostravale::StandardConsole console;
+  return ostravale::runSeedInFolder(std::filesystem::current_path(), console,
+                                    ostravale::clockSeedValue());
+}

@@ -1,0 +1,65 @@
+#include "driver/staging.h"
+
+#include <string>
+
+#include "driver/staging_list.h"
+
+namespace ostravale {
+
+namespace {
+
+std::string cleanPath(std::string_view name) {
+  std::string path = "Clean\\";
+  path += name;
+  path += ".BIN";
+  return path;
+}
+
+// A copy must never empty a file of Clean, whichever name of Clean the output reaches.
+bool reachesCleanFile(FileStore& store, std::string_view output) {
+  for (std::string_view name : kStagingList) {
+    if (store.sameFile(output, cleanPath(name))) return true;
+  }
+  return false;
+}
+
+void reportMissing(Run& run, std::string_view name) {
+  run.console.printLine("MISSING FILE " + std::string(name) + ".BIN MISSING FILE");
+  run.console.printLine("Copy " + std::string(name) +
+                        ".BIN from Ostravale RT-50417(USA) CD to the Clean Folder then restart the .exe ");
+  run.stagingError = true;
+  run.console.pauseForKey();
+}
+
+void reportCopyError(Run& run, std::string_view output) {
+  run.console.printLine("COPY ERROR");
+  run.stagingError = true;
+  run.report.blockFile(output);
+}
+
+void stageFile(Run& run, std::string_view name) {
+  const std::string input = cleanPath(name);
+  const std::string output = seedPath(name);
+  const ReadResult source = run.store.read(input);
+  const bool inputOpen = source.status != ReadStatus::CannotOpen;
+  if (!inputOpen) reportMissing(run, name);
+  if (reachesCleanFile(run.store, output)) {
+    reportCopyError(run, output);
+    return;
+  }
+  const WriteStatus copy = run.store.write(output, source.bytes);
+  if (!inputOpen || copy == WriteStatus::CannotOpen) {
+    reportCopyError(run, output);
+    return;
+  }
+  run.console.printLine(name);
+  if (source.status != ReadStatus::Ok || copy != WriteStatus::Ok) reportCopyError(run, output);
+}
+
+}  // namespace
+
+void stageGameFiles(Run& run) {
+  for (std::string_view name : kStagingList) stageFile(run, name);
+}
+
+}  // namespace ostravale

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "driver/run.h"
+
+namespace ostravale {
+
+// Copies the 78 game files from Clean to Seed, one console line per file, and reports what is
+// missing or cannot be copied. The only phase that sets run.stagingError.
+void stageGameFiles(Run& run);
+
+}  // namespace ostravale

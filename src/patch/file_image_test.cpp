@@ -1,0 +1,126 @@
+#include "patch/file_image.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "patch/memory_file_store.h"
+
+namespace ostravale {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FileImageTest : public ::testing::Test {
+ protected:
+  void put(std::string_view path, Bytes bytes) { store.write(path, bytes); }
+  Bytes contents(std::string_view path) const {
+    const Bytes* bytes = store.find(path);
+    return bytes == nullptr ? Bytes{} : *bytes;
+  }
+
+  MemoryFileStore store;
+  PatchReport report;
+  FileImage image{store, report};
+};
+
+TEST_F(FileImageTest, SeedPathAddsFolderAndExtension) {
+  EXPECT_EQ(seedPath("X1S_RM02"), "Seed\\X1S_RM02.BIN");
+  EXPECT_EQ(seedPath("x033"), "Seed\\x033.BIN");
+}
+
+TEST_F(FileImageTest, LoadAndSaveWithoutPokeKeepsFile) {
+  put("Seed\\X013.BIN", {1, 2, 3, 4});
+  image.loadImage("Seed\\X013.BIN");
+  EXPECT_EQ(image.length(), 4);
+  image.saveImage("Seed\\X013.BIN");
+  EXPECT_EQ(contents("Seed\\X013.BIN"), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(image.length(), 0);
+  EXPECT_FALSE(report.hasProblems());
+}
+
+TEST_F(FileImageTest, PokeStoresLowEightBitsAndKeepsLength) {
+  put("Seed\\X013.BIN", {1, 2, 3, 4});
+  image.loadImage("Seed\\X013.BIN");
+  image.pokeByte(3, 0x1FE);
+  image.pokeByte(0, 255);
+  image.saveImage("Seed\\X013.BIN");
+  EXPECT_EQ(contents("Seed\\X013.BIN"), (Bytes{255, 2, 3, 0xFE}));
+}
+
+TEST_F(FileImageTest, PokesOutsideFileAreSkippedAndCountedOncePerFile) {
+  put("Seed\\X019.BIN", {1, 2, 3});
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    image.loadImage("Seed\\X019.BIN");
+    image.pokeByte(-1, 9);
+    image.pokeByte(3, 9);
+    image.pokeByte(1, 9);
+    image.saveImage("Seed\\X019.BIN");
+  }
+  EXPECT_EQ(contents("Seed\\X019.BIN"), (Bytes{1, 9, 3}));
+  EXPECT_EQ(report.lines(),
+            std::vector<std::string>{"SHORT FILE Seed\\X019.BIN: 4 writes past its end skipped"});
+}
+
+TEST_F(FileImageTest, UnreadableFileIsReportedAndNothingIsCreated) {
+  image.loadImage("Seed\\X013.BIN");
+  EXPECT_EQ(image.length(), 0);
+  image.pokeByte(0, 1);
+  image.saveImage("Seed\\X013.BIN");
+  EXPECT_EQ(store.find("Seed\\X013.BIN"), nullptr);
+  EXPECT_EQ(report.lines(), std::vector<std::string>{"READ ERROR Seed\\X013.BIN"});
+}
+
+TEST_F(FileImageTest, BlockedFileIsNeitherWrittenNorReported) {
+  put("Seed\\X013.BIN", {1, 2});
+  report.blockFile("Seed\\X013.BIN");
+  image.loadImage("Seed\\x013.bin");
+  image.pokeByte(0, 7);
+  image.saveImage("Seed\\x013.bin");
+  EXPECT_EQ(contents("Seed\\X013.BIN"), (Bytes{1, 2}));
+  EXPECT_FALSE(report.hasProblems());
+}
+
+TEST_F(FileImageTest, OtherLetterCaseReachesSameFile) {
+  put("Seed\\X033.BIN", {0, 0});
+  image.loadImage("Seed\\x033.bin");
+  image.pokeByte(1, 5);
+  image.saveImage("Seed\\x033.bin");
+  EXPECT_EQ(store.paths(), std::vector<std::string>{"Seed\\X033.BIN"});
+  EXPECT_EQ(contents("Seed\\X033.BIN"), (Bytes{0, 5}));
+}
+
+struct StampCase {
+  std::int32_t offset;
+  std::int32_t id;
+  Bytes expected;
+};
+
+class StampMarkerTest : public FileImageTest, public ::testing::WithParamInterface<StampCase> {};
+
+TEST_P(StampMarkerTest, WritesIdBigEndianAndPattern) {
+  const StampCase& c = GetParam();
+  put("Seed\\X1S_RM01.BIN", {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22, 0x33});
+  image.stampMarker(c.offset, c.id, "Seed\\X1S_RM01.BIN");
+  EXPECT_EQ(contents("Seed\\X1S_RM01.BIN"), c.expected);
+  EXPECT_EQ(image.length(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, StampMarkerTest,
+    ::testing::Values(
+        StampCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+        StampCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
+        StampCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+        // Near the end only the bytes inside the file are written.
+        StampCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
+
+TEST_F(FileImageTest, StampPastEndCountsEveryByteOutside) {
+  put("Seed\\X1S_RM01.BIN", {0, 0, 0, 0, 0, 0, 0, 0, 0});
+  image.stampMarker(5, 1552, "Seed\\X1S_RM01.BIN");
+  EXPECT_EQ(report.lines(),
+            std::vector<std::string>{"SHORT FILE Seed\\X1S_RM01.BIN: 3 writes past its end skipped"});
+}
+
+}  // namespace
+}  // namespace ostravale

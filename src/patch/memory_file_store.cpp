@@ -1,0 +1,34 @@
+#include "patch/memory_file_store.h"
+
+namespace ostravale {
+
+ReadResult MemoryFileStore::read(std::string_view path) {
+  const auto* bytes = find(path);
+  if (bytes == nullptr) return {};
+  return {ReadStatus::Ok, *bytes};
+}
+
+WriteStatus MemoryFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+  auto [it, inserted] = files_.try_emplace(foldPath(path));
+  if (inserted) it->second.spelling = std::string(path);
+  it->second.bytes.assign(bytes.begin(), bytes.end());
+  return WriteStatus::Ok;
+}
+
+bool MemoryFileStore::sameFile(std::string_view first, std::string_view second) {
+  return find(first) != nullptr && foldPath(first) == foldPath(second);
+}
+
+const std::vector<std::uint8_t>* MemoryFileStore::find(std::string_view path) const {
+  const auto it = files_.find(foldPath(path));
+  return it == files_.end() ? nullptr : &it->second.bytes;
+}
+
+std::vector<std::string> MemoryFileStore::paths() const {
+  std::vector<std::string> spellings;
+  spellings.reserve(files_.size());
+  for (const auto& [folded, entry] : files_) spellings.push_back(entry.spelling);
+  return spellings;
+}
+
+}  // namespace ostravale

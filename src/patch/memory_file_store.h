@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patch/file_store.h"
+
+namespace ostravale {
+
+// Files held in memory, for tests and for searches that run many seeds without touching a disk.
+// Names match whatever their letter case; a file keeps the spelling it was first written with.
+class MemoryFileStore : public FileStore {
+ public:
+  ReadResult read(std::string_view path) override;
+  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
+  bool sameFile(std::string_view first, std::string_view second) override;
+
+  // The bytes of a file, or nullptr when there is none.
+  const std::vector<std::uint8_t>* find(std::string_view path) const;
+
+  // Spellings of every file held, in folded order.
+  std::vector<std::string> paths() const;
+
+ private:
+  struct Entry {
+    std::string spelling;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::map<std::string, Entry> files_;
+};
+
+}  // namespace ostravale

@@ -1,0 +1,50 @@
+#include "tests/sample_clean.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "driver/staging_list.h"
+
+namespace ostravale {
+
+namespace {
+
+constexpr std::size_t kSampleFileSize = 32 * 1024;
+
+std::uint32_t nameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<std::uint8_t>, std::less<>> sampleCleanFiles() {
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+  for (std::string_view name : kStagingList) {
+    std::uint32_t state = nameHash(name);
+    std::vector<std::uint8_t> bytes(kSampleFileSize);
+    for (auto& byte : bytes) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    files.emplace(std::string(name), std::move(bytes));
+  }
+  return files;
+}
+
+std::string sampleFileName(std::string_view name) {
+  return (name == "X1BAlSA" ? std::string("X1BALSA") : std::string(name)) + ".BIN";
+}
+
+void writeSampleFolder(const std::filesystem::path& folder, bool makeSeed) {
+  std::filesystem::create_directories(folder / "Clean");
+  if (makeSeed) std::filesystem::create_directories(folder / "Seed");
+  for (const auto& [name, bytes] : sampleCleanFiles()) {
+    std::ofstream out(folder / "Clean" / sampleFileName(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write the sample Clean folder in " + folder.string());
+  }
+}
+
+}  // namespace ostravale

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostravale {
+
+// A stand-in for the disc's 78 files: deterministic placeholder bytes, large enough for every
+// offset the tool writes. Keys are the names of the staging list.
+std::map<std::string, std::vector<std::uint8_t>, std::less<>> sampleCleanFiles();
+
+// The on-disk spelling of a file of the sample: X1BAlSA is written as X1BALSA.BIN so that every
+// run exercises the case-insensitive match.
+std::string sampleFileName(std::string_view name);
+
+// Writes the sample files into folder/Clean (and creates folder/Seed when makeSeed is set).
+void writeSampleFolder(const std::filesystem::path& folder, bool makeSeed = true);
+
+}  // namespace ostravale

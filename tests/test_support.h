@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/console.h"
+#include "patch/random.h"
+
+namespace ostravale::testing {
+
+inline constexpr std::string_view kPauseMark = "<pause>";
+
+// Keeps every line and every pause, in order, as one transcript.
+class RecordingConsole : public Console {
+ public:
+  void printLine(std::string_view line) override { transcript.emplace_back(line); }
+  void pauseForKey() override { transcript.emplace_back(kPauseMark); }
+  std::vector<std::string> transcript;
+};
+
+// Hands out the raw values it was given, then fails the test if more are asked for.
+class ScriptedRandom : public RandomSource {
+ public:
+  ScriptedRandom(std::initializer_list<std::int32_t> values) : values_(values) {}
+  explicit ScriptedRandom(std::vector<std::int32_t> values) : values_(std::move(values)) {}
+  std::int32_t rand() override;
+  std::size_t consumed() const { return next_; }
+  std::size_t remaining() const { return values_.size() - next_; }
+
+ private:
+  std::vector<std::int32_t> values_;
+  std::size_t next_ = 0;
+};
+
+// A fresh empty folder below the system's temp folder, removed again on destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// Every regular file below folder, by its path relative to folder, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(const std::filesystem::path& folder);
+
+}  // namespace ostravale::testing
