@@ -15,8 +15,11 @@ std::string cleanPath(std::string_view name) {
   return path;
 }
 
-// A copy must never empty a file of Clean, whichever name of Clean the output reaches.
-bool reachesCleanFile(FileStore& store, std::string_view output) {
+// A copy must never empty a file of Clean: not its own input (Seed may be Clean through a link),
+// nor, for an output that is a link, any other file of Clean.
+bool reachesCleanFile(FileStore& store, std::string_view output, std::string_view input) {
+  if (store.sameFile(output, input)) return true;
+  if (!store.isLinked(output)) return false;
   for (std::string_view name : kStagingList) {
     if (store.sameFile(output, cleanPath(name))) return true;
   }
@@ -43,7 +46,7 @@ void stageFile(Run& run, std::string_view name) {
   const ReadResult source = run.store.read(input);
   const bool inputOpen = source.status != ReadStatus::CannotOpen;
   if (!inputOpen) reportMissing(run, name);
-  if (reachesCleanFile(run.store, output)) {
+  if (reachesCleanFile(run.store, output, input)) {
     reportCopyError(run, output);
     return;
   }

@@ -30,6 +30,10 @@ class FileStore {
 
   // True when both paths exist and reach one and the same file (a link, or the same name).
   virtual bool sameFile(std::string_view first, std::string_view second) = 0;
+
+  // True when the path exists and may reach its file under other names too (a symbolic link, or
+  // a file with several hard links).
+  virtual bool isLinked(std::string_view path) = 0;
 };
 
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.

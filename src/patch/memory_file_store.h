@@ -18,6 +18,7 @@ class MemoryFileStore : public FileStore {
   ReadResult read(std::string_view path) override;
   WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
   bool sameFile(std::string_view first, std::string_view second) override;
+  bool isLinked(std::string_view) override { return false; }
 
   // The bytes of a file, or nullptr when there is none.
   const std::vector<std::uint8_t>* find(std::string_view path) const;

@@ -104,6 +104,14 @@ bool DiskFileStore::sameFile(std::string_view first, std::string_view second) {
   return !ec && same;
 }
 
+bool DiskFileStore::isLinked(std::string_view path) {
+  const std::filesystem::path file = resolveToolPath(root_, path);
+  std::error_code ec;
+  if (std::filesystem::is_symlink(file, ec)) return true;
+  const auto links = std::filesystem::hard_link_count(file, ec);
+  return !ec && links > 1;
+}
+
 void StandardConsole::printLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);

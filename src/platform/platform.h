@@ -25,6 +25,7 @@ class DiskFileStore : public FileStore {
   ReadResult read(std::string_view path) override;
   WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
   bool sameFile(std::string_view first, std::string_view second) override;
+  bool isLinked(std::string_view path) override;
 
  private:
   std::filesystem::path root_;
