@@ -11,4 +11,22 @@ struct RosterOrders {
   std::array<std::int32_t, 8> lateOrder = {11, 12, 13, 14, 15, 16, 17, 18};
 };
 
+enum class RosterGroup : std::uint8_t { Early,
+                                        Late };
+
+// One join position: a point of the story at which a character comes into the party.
+struct RosterPosition {
+  RosterGroup group;
+  std::int32_t index;
+};
+
+constexpr RosterPosition earlyPosition(std::int32_t index) { return {RosterGroup::Early, index}; }
+constexpr RosterPosition latePosition(std::int32_t index) { return {RosterGroup::Late, index}; }
+
+// The recruit table index of the character that holds the position.
+constexpr std::int32_t recruitIndexAt(const RosterOrders& roster, RosterPosition position) {
+  const auto index = static_cast<std::size_t>(position.index);
+  return position.group == RosterGroup::Early ? roster.earlyOrder[index] : roster.lateOrder[index];
+}
+
 }  // namespace ostravale

@@ -1,0 +1,74 @@
+#include "recruit/roster_phases.h"
+
+#include <iterator>
+
+#include "recruit/join_profiles.h"
+#include "recruit/recruit_table.h"
+
+namespace ostravale {
+
+namespace {
+
+constexpr std::int32_t kFirstRecord = 7586;
+constexpr std::int32_t kRecordSize = 32;
+
+constexpr bool recordsLieInIdOrder() {
+  for (const RecruitEntry& entry : kRecruitTable) {
+    if (entry.offset != kFirstRecord + kRecordSize * (entry.id - 1)) return false;
+  }
+  return true;
+}
+
+constexpr bool flagsMatchOrders() {
+  const RosterOrders initial;
+  for (std::int32_t index : initial.earlyOrder) {
+    if (kRecruitTable[index].flag != 0) return false;
+  }
+  for (std::int32_t index : initial.lateOrder) {
+    if (kRecruitTable[index].flag != 1) return false;
+  }
+  return true;
+}
+
+// Early positions 0 to 10, then late positions 0 to 7: the order in which the bytes are written.
+constexpr bool profilesFollowPositions() {
+  const RosterOrders initial;
+  std::size_t row = 0;
+  for (std::size_t k = 0; k < initial.earlyOrder.size(); ++k, ++row) {
+    const RosterPosition p = kJoinProfiles[row].position;
+    if (p.group != RosterGroup::Early || p.index != static_cast<std::int32_t>(k)) return false;
+  }
+  for (std::size_t k = 0; k < initial.lateOrder.size(); ++k, ++row) {
+    const RosterPosition p = kJoinProfiles[row].position;
+    if (p.group != RosterGroup::Late || p.index != static_cast<std::int32_t>(k)) return false;
+  }
+  return row == std::size(kJoinProfiles);
+}
+
+static_assert(RosterOrders{}.earlyOrder.size() + RosterOrders{}.lateOrder.size() == std::size(kRecruitTable));
+static_assert(recordsLieInIdOrder());
+static_assert(flagsMatchOrders());
+static_assert(profilesFollowPositions());
+static_assert(kRecruitTable[9].id == 10 && kCharacter10Byte5 == kRecruitTable[9].offset + 5);
+
+}  // namespace
+
+void shuffleRoster(Run& run) {
+  swapShuffle(run.random, run.roster.earlyOrder);
+  swapShuffle(run.random, run.roster.lateOrder);
+}
+
+void applyJoinProfiles(Run& run) {
+  FileImage& image = run.image;
+  image.loadImage(kCharacterFilePath);
+  image.pokeByte(kCharacter10Byte5, kCharacter10Byte5Value);
+  for (const JoinProfile& profile : kJoinProfiles) {
+    const std::int32_t record = kRecruitTable[recruitIndexAt(run.roster, profile.position)].offset;
+    image.pokeByte(record + kHeadValueByte, profile.headValue);
+    for (std::int32_t byte : kQuadValueBytes) image.pokeByte(record + byte, profile.quadValue);
+    if (profile.furtherWrite) image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
+  }
+  image.saveImage(kCharacterFilePath);
+}
+
+}  // namespace ostravale

@@ -1,0 +1,66 @@
+#include "recruit/staged_files.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/sample_clean.h"
+
+namespace ostravale::testing {
+
+namespace {
+
+const Bytes kNoFile;
+
+}  // namespace
+
+StagedFiles::StagedFiles() {
+  for (const auto& [name, bytes] : sampleCleanFiles()) {
+    const std::string path = "Seed\\" + sampleFileName(name);
+    store.write(path, bytes);
+    staged_.emplace(foldPath(path), bytes);
+  }
+}
+
+void StagedFiles::stage(std::string_view path, std::int32_t offset, std::uint8_t value) {
+  Bytes& bytes = staged_.at(foldPath(path));
+  bytes.at(static_cast<std::size_t>(offset)) = value;
+  store.write(path, bytes);
+}
+
+void StagedFiles::restage(std::string_view path) { store.write(path, staged(path)); }
+
+std::uint8_t StagedFiles::at(std::string_view path, std::int32_t offset) const {
+  return current(path).at(static_cast<std::size_t>(offset));
+}
+
+std::uint8_t StagedFiles::stagedAt(std::string_view path, std::int32_t offset) const {
+  return staged(path).at(static_cast<std::size_t>(offset));
+}
+
+const Bytes& StagedFiles::staged(std::string_view path) const {
+  const auto it = staged_.find(foldPath(path));
+  if (it != staged_.end()) return it->second;
+  ADD_FAILURE() << "no staged file " << path;
+  return kNoFile;
+}
+
+const Bytes& StagedFiles::current(std::string_view path) const {
+  if (const Bytes* bytes = store.find(path)) return *bytes;
+  ADD_FAILURE() << "no file " << path;
+  return kNoFile;
+}
+
+std::set<std::pair<std::string, std::int32_t>> StagedFiles::changes() const {
+  std::set<std::pair<std::string, std::int32_t>> changed;
+  for (const std::string& path : store.paths()) {
+    const Bytes& before = staged(path);
+    const Bytes& after = current(path);
+    if (after == before) continue;
+    EXPECT_EQ(after.size(), before.size()) << path;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+      if (before[i] != after[i]) changed.emplace(foldPath(path), static_cast<std::int32_t>(i));
+    }
+  }
+  return changed;
+}
+
+}  // namespace ostravale::testing

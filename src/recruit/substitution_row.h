@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "recruit/roster.h"
+
+namespace ostravale {
+
+enum class SourceKind : std::uint8_t { Position,
+                                       DrawnEarly,
+                                       Constant };
+
+// Where the byte of a substitution comes from: the character at a join position, the character
+// at the early position drawn while the file is open, or nothing (a constant byte).
+struct SubstitutionSource {
+  SourceKind kind;
+  RosterPosition position;
+};
+
+constexpr SubstitutionSource fromEarly(std::int32_t index) { return {SourceKind::Position, earlyPosition(index)}; }
+constexpr SubstitutionSource fromLate(std::int32_t index) { return {SourceKind::Position, latePosition(index)}; }
+inline constexpr SubstitutionSource kFromDrawnEarly = {SourceKind::DrawnEarly, earlyPosition(0)};
+inline constexpr SubstitutionSource kFromConstant = {SourceKind::Constant, earlyPosition(0)};
+
+// The early positions the one draw of the substitution chooses from.
+inline constexpr std::int32_t kDrawnEarlyFirst = 4;
+inline constexpr std::int32_t kDrawnEarlyLast = 9;
+
+enum class ValueKind : std::uint8_t { Id,
+                                      IdTimes4,
+                                      Byte };
+
+// What is written: the character's id, the id shifted left by two bits, or a constant byte.
+struct WrittenValue {
+  ValueKind kind;
+  std::int32_t constant;
+};
+
+inline constexpr WrittenValue kWriteId = {ValueKind::Id, 0};
+inline constexpr WrittenValue kWriteIdTimes4 = {ValueKind::IdTimes4, 0};
+constexpr WrittenValue writeByte(std::int32_t value) { return {ValueKind::Byte, value}; }
+
+// Up to seven offsets that receive the same value, in the order they are written.
+class OffsetList {
+ public:
+  static constexpr std::size_t kCapacity = 7;
+
+  template <typename... Offsets>
+  constexpr OffsetList(Offsets... offsets) : values_{static_cast<std::int32_t>(offsets)...}, count_(sizeof...(Offsets)) {
+    static_assert(sizeof...(Offsets) >= 1 && sizeof...(Offsets) <= kCapacity);
+  }
+
+  constexpr const std::int32_t* begin() const { return values_.data(); }
+  constexpr const std::int32_t* end() const { return values_.data() + count_; }
+  constexpr std::size_t size() const { return count_; }
+
+ private:
+  std::array<std::int32_t, kCapacity> values_;
+  std::size_t count_;
+};
+
+// One row of the substitution table: a file of Seed (numbered in the order the files are
+// patched), the offsets written, where their value comes from and how it is encoded.
+struct RecruitSubstitution {
+  std::int32_t fileNumber;
+  std::string_view path;
+  OffsetList offsets;
+  SubstitutionSource source;
+  WrittenValue value;
+};
+
+}  // namespace ostravale
