@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <cerrno>
 #include <csignal>
 #include <termios.h>
@@ -21,6 +23,14 @@ namespace ostravale {
 std::uint32_t clockSeedValue() {
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now) & 0xFFFFFFFFu);
+}
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 namespace {

@@ -13,6 +13,9 @@ namespace ostravale {
 // The low 32 bits of the current calendar time in seconds.
 std::uint32_t clockSeedValue();
 
+// True when standard error goes to a terminal, where progress lines may be redrawn in place.
+bool standardErrorIsTerminal();
+
 // Resolves a tool path such as "Seed\x033.BIN" below root: backslash separates folders and each
 // component matches an existing entry whatever its letter case (the exact spelling first, else
 // the first case-insensitive match in byte order). Components without a match keep the spelling.
