@@ -1,0 +1,186 @@
+#include "codepairs/code_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "patch/memory_file_store.h"
+#include "tests/test_support.h"
+
+namespace ostravale {
+namespace {
+
+using testing::RecordingConsole;
+using testing::ScriptedRandom;
+using Bytes = std::vector<std::uint8_t>;
+using Raws = std::vector<std::int32_t>;
+
+// The highest raw value that randomInRange(1, n) turns into v, so that a draw from any other
+// range would give another result.
+std::int32_t topRawFor(std::int32_t v, std::int32_t n) {
+  return std::min(v * (kRawMax / n + 1) - 1, kRawMax);
+}
+std::int32_t ten(std::int32_t v) { return topRawFor(v, 10); }
+std::int32_t hundred(std::int32_t v) { return topRawFor(v, 100); }
+std::int32_t eleven(std::int32_t v) { return topRawFor(v, 11); }
+
+constexpr std::string_view kStagedPath = "Seed\\X013.BIN";  // as staging spells it
+constexpr std::int32_t kFileLength = 30000;
+constexpr std::int32_t kTableEnd = kCodePairTableOffset + 2 * kCodePairCount;
+
+// x013 as staged: a pattern that holds every byte value, with 6 all over the table so that a
+// table byte left unwritten shows.
+Bytes stagedX013() {
+  Bytes bytes(kFileLength);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  std::fill(bytes.begin() + kCodePairTableOffset, bytes.begin() + kTableEnd, 6);
+  return bytes;
+}
+
+class CodePairsTest : public ::testing::Test {
+ protected:
+  CodePairsTest() { store.write(kStagedPath, staged); }
+
+  const Bytes& randomize(RandomSource& random) {
+    ostravale::Run run(store, console, random);
+    randomizeCodePairs(run);
+    return *store.find(kStagedPath);
+  }
+
+  std::uint8_t primaryOf(const Bytes& file, std::int32_t entry) const {
+    return file.at(kCodePairTableOffset + 2 * entry);
+  }
+  std::uint8_t secondaryOf(const Bytes& file, std::int32_t entry) const {
+    return file.at(kCodePairTableOffset + 2 * entry + 1);
+  }
+
+  const Bytes staged = stagedX013();
+  MemoryFileStore store;
+  RecordingConsole console;
+};
+
+struct EntryCase {
+  std::string name;
+  Raws raws;  // the draws of entry 0, in the order they are made
+  std::uint8_t primary;
+  std::uint8_t secondary;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CodePairEntryTest : public CodePairsTest, public ::testing::WithParamInterface<EntryCase> {};
+
+// Entry 0 takes the case's draws and entries 1 to 19 two each (3 without secondary). A draw too
+// many or too few in entry 0 shifts every later entry off its script and runs it short or long.
+TEST_P(CodePairEntryTest, DrawsEntryThenNextEntryAtOnce) {
+  const EntryCase& c = GetParam();
+  Raws raws = c.raws;
+  for (std::int32_t entry = 1; entry < kCodePairCount; ++entry) {
+    raws.insert(raws.end(), {ten(3), hundred(40)});
+  }
+  ScriptedRandom random(raws);
+  const Bytes& file = randomize(random);
+
+  EXPECT_EQ(primaryOf(file, 0), c.primary);
+  EXPECT_EQ(secondaryOf(file, 0), c.secondary);
+  for (std::int32_t entry = 1; entry < kCodePairCount; ++entry) {
+    EXPECT_EQ(primaryOf(file, entry), 3) << "entry " << entry;
+    EXPECT_EQ(secondaryOf(file, entry), 0) << "entry " << entry;
+  }
+  EXPECT_EQ(random.consumed(), raws.size());
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CodePairEntryTest,
+    ::testing::Values(
+        EntryCase{"FortyDrawsNoSecondary", {ten(3), hundred(40)}, 3, 0},
+        EntryCase{"HundredDrawsNoSecondary", {ten(1), hundred(100)}, 1, 0},
+        EntryCase{"ThirtyNineDrawsSecondary", {ten(3), hundred(39), eleven(1)}, 3, 1},
+        EntryCase{"PrimaryFromSixUpSkipsSix", {ten(6), hundred(40)}, 7, 0},
+        EntryCase{"PrimaryTopIsEleven", {ten(10), hundred(40)}, 11, 0},
+        EntryCase{"SecondaryFromSixUpSkipsSix", {ten(1), hundred(1), eleven(6)}, 1, 7},
+        EntryCase{"SecondaryTopIsTwelve", {ten(1), hundred(1), eleven(11)}, 1, 12},
+        EntryCase{"FourRedrawnOnce", {ten(4), ten(7), hundred(40)}, 8, 0},
+        EntryCase{"FiveRedrawnToFourStands", {ten(5), ten(4), hundred(40)}, 4, 0},
+        EntryCase{"FourRedrawnToFiveStands", {ten(4), ten(5), hundred(1), eleven(2)}, 5, 2},
+        // The secondary is compared with the primary that stands, not with the first draw.
+        EntryCase{
+            "SecondaryMayEqualRedrawnFirstDraw", {ten(4), ten(1), hundred(1), eleven(4)}, 1, 4},
+        EntryCase{"EqualSecondaryBecomesTwelve", {ten(3), hundred(1), eleven(3)}, 3, 12},
+        EntryCase{"EqualAfterSkippingSixBecomesTwelve", {ten(7), hundred(39), eleven(7)}, 8, 12},
+        EntryCase{
+            "EqualToRedrawnPrimaryBecomesTwelve", {ten(5), ten(9), hundred(5), eleven(9)}, 10, 12}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CodePairsTest, EveryEntryDrawsInFileOrder) {
+  // Entry i gets primary code i % 10 + 1 (6 to 10 written as 7 to 11), every other entry with a
+  // secondary, so a table written in another order or at another stride shows.
+  Raws raws;
+  for (std::int32_t entry = 0; entry < kCodePairCount; ++entry) {
+    raws.push_back(ten(entry % 10 + 1));
+    if (entry % 10 == 3 || entry % 10 == 4) raws.push_back(ten(entry % 10 + 1));
+    raws.push_back(hundred(entry % 2 == 0 ? 1 : 40));
+    if (entry % 2 == 0) raws.push_back(eleven(11));
+  }
+  ScriptedRandom random(raws);
+  const Bytes& file = randomize(random);
+  for (std::int32_t entry = 0; entry < kCodePairCount; ++entry) {
+    const std::int32_t drawn = entry % 10 + 1;
+    EXPECT_EQ(primaryOf(file, entry), drawn < 6 ? drawn : drawn + 1) << "entry " << entry;
+    EXPECT_EQ(secondaryOf(file, entry), entry % 2 == 0 ? 12 : 0) << "entry " << entry;
+  }
+  EXPECT_EQ(random.remaining(), 0u);
+}
+
+TEST_F(CodePairsTest, EverySeedGivesValidCodesAndKeepsRestOfFile) {
+  const std::set<std::uint8_t> primaries = {1, 2, 3, 4, 5, 7, 8, 9, 10, 11};
+  const std::set<std::uint8_t> secondaries = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
+  std::set<std::uint8_t> primariesSeen;
+  std::set<std::uint8_t> secondariesSeen;
+  for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+    store.write(kStagedPath, staged);
+    LcgRandom random(seed);
+    const Bytes& file = randomize(random);
+    ASSERT_EQ(file.size(), staged.size());
+    for (std::int32_t i = 0; i < kFileLength; ++i) {
+      if (i < kCodePairTableOffset || i >= kTableEnd) {
+        ASSERT_EQ(file[i], staged[i]) << "seed " << seed << " byte " << i;
+      }
+    }
+    for (std::int32_t entry = 0; entry < kCodePairCount; ++entry) {
+      const std::uint8_t primary = primaryOf(file, entry);
+      const std::uint8_t secondary = secondaryOf(file, entry);
+      ASSERT_TRUE(primaries.contains(primary))
+          << "seed " << seed << " entry " << entry << ": " << int{primary};
+      ASSERT_TRUE(secondaries.contains(secondary))
+          << "seed " << seed << " entry " << entry << ": " << int{secondary};
+      ASSERT_NE(secondary, primary) << "seed " << seed << " entry " << entry;
+      primariesSeen.insert(primary);
+      secondariesSeen.insert(secondary);
+    }
+  }
+  EXPECT_EQ(primariesSeen, primaries);
+  EXPECT_EQ(secondariesSeen, secondaries);
+}
+
+TEST_F(CodePairsTest, LowerCaseNameReachesStagedFileOnly) {
+  LcgRandom random(7);
+  randomize(random);
+  EXPECT_EQ(store.paths(), std::vector<std::string>{std::string(kStagedPath)});
+  EXPECT_NE(*store.find(kStagedPath), staged);
+}
+
+TEST(CodePairWriteOffsetsTest, CoverTheFortyTableBytesOfX013) {
+  const auto offsets = codePairWriteOffsets();
+  ASSERT_EQ(offsets.size(), 40u);
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    EXPECT_EQ(foldPath(offsets[i].first), foldPath(kStagedPath));
+    EXPECT_EQ(offsets[i].second, 29828 + static_cast<std::int32_t>(i));
+  }
+}
+
+}  // namespace
+}  // namespace ostravale

@@ -1,0 +1,53 @@
+#include "fixed/fixed_phases.h"
+
+#include <algorithm>
+#include <span>
+
+#include "fixed/fixed_patches.h"
+#include "fixed/marker_stamps.h"
+#include "patch/file_image.h"
+
+namespace ostravale {
+namespace {
+
+// The bytes of a stamp that stampMarker sets; bytes 2 and 3 keep what the file had.
+constexpr std::int32_t kStampedBytes[] = {0, 1, 4, 5, 6};
+
+}  // namespace
+
+void applyMarkerStamps(Run& run) {
+  for (const MarkerStamp& stamp : kMarkerStamps) {
+    run.image.stampMarker(stamp.offset, stamp.markerId, seedPath(stamp.fileName));
+  }
+}
+
+void applyFixedPatches(Run& run) {
+  const std::span<const FixedPatch> rows = kFixedPatches;
+  for (auto group = rows.begin(); group != rows.end();) {
+    const auto groupEnd = std::find_if(group, rows.end(), [&](const FixedPatch& row) { return row.path != group->path; });
+    run.image.loadImage(group->path);
+    for (auto row = group; row != groupEnd; ++row) {
+      for (std::int32_t i = 0; i < row->count; ++i) run.image.pokeByte(row->firstOffset + i, row->value);
+    }
+    run.image.saveImage(group->path);
+    group = groupEnd;
+  }
+}
+
+std::vector<std::pair<std::string, std::int32_t>> markerStampWriteOffsets() {
+  std::vector<std::pair<std::string, std::int32_t>> offsets;
+  for (const MarkerStamp& stamp : kMarkerStamps) {
+    for (std::int32_t byte : kStampedBytes) offsets.emplace_back(seedPath(stamp.fileName), stamp.offset + byte);
+  }
+  return offsets;
+}
+
+std::vector<std::pair<std::string, std::int32_t>> fixedPatchWriteOffsets() {
+  std::vector<std::pair<std::string, std::int32_t>> offsets;
+  for (const FixedPatch& row : kFixedPatches) {
+    for (std::int32_t i = 0; i < row.count; ++i) offsets.emplace_back(row.path, row.firstOffset + i);
+  }
+  return offsets;
+}
+
+}  // namespace ostravale

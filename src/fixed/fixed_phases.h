@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace ostravale {
+
+// Writes the 20 marker stamps in table order, each in a load and save of its own.
+void applyMarkerStamps(Run& run);
+
+// Writes the fixed patches in table order, one load and save for each run of consecutive rows
+// of the same file.
+void applyFixedPatches(Run& run);
+
+// The bytes that each step writes, in writing order, spelled as the tool names the file (compare
+// paths with foldPath): bytes 0, 1, 4, 5 and 6 of every stamp; every byte a fixed patch covers.
+std::vector<std::pair<std::string, std::int32_t>> markerStampWriteOffsets();
+std::vector<std::pair<std::string, std::int32_t>> fixedPatchWriteOffsets();
+
+}  // namespace ostravale
