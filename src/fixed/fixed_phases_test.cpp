@@ -72,8 +72,6 @@ class FixedStepsTest : public ::testing::Test {
     store.log.clear();
   }
 
-  void apply(void (*step)(ostravale::Run&)) { step(run); }
-
   std::uint8_t at(std::string_view path, std::int32_t offset) const { return store.files.find(path)->at(static_cast<std::size_t>(offset)); }
 
   // Every (folded path, offset) that now differs from the staged bytes.
@@ -118,7 +116,7 @@ struct StampCase {
 };
 
 TEST_F(FixedStepsTest, StampsSetIdAndPatternOnly) {
-  apply(applyMarkerStamps);
+  applyMarkerStamps(run);
   const StampCase cases[] = {
       {"Seed\\X1S_RM01.BIN", 8704, 0x07, 0xA0},
       {"Seed\\X1MY_RM.BIN", 21156, 0x07, 0xAD},
@@ -140,7 +138,7 @@ TEST_F(FixedStepsTest, StampsSetIdAndPatternOnly) {
 }
 
 TEST_F(FixedStepsTest, EveryStampIsOneLoadAndSaveOfItsFile) {
-  apply(applyMarkerStamps);
+  applyMarkerStamps(run);
   const std::map<std::string, int> reads = cycles();
   EXPECT_EQ(reads.size(), 14u);
   EXPECT_EQ(reads.at(foldPath("Seed\\X1S_RM02.BIN")), 2);
@@ -166,7 +164,7 @@ TEST_F(FixedStepsTest, FiveStampCyclesOnX1ascaslEqualOneCycle) {
   }
   image.saveImage(kPath);
 
-  apply(applyMarkerStamps);
+  applyMarkerStamps(run);
   EXPECT_EQ(*store.files.find(kPath), *oneCycleStore.find(kPath));
 }
 
@@ -176,7 +174,7 @@ TEST_F(FixedStepsTest, MissingStampFileIsSkippedAndLaterStampsStillApplied) {
     if (path != "Seed\\X1S_RM01.BIN") withoutFirst.write(path, staged);
   }
   store.files = withoutFirst;
-  apply(applyMarkerStamps);
+  applyMarkerStamps(run);
   EXPECT_EQ(store.files.find("Seed\\X1S_RM01.BIN"), nullptr);
   EXPECT_TRUE(run.report.hasProblems());
   EXPECT_EQ(at("Seed\\X1ASCASL.BIN", 11952), 0x06);
@@ -184,7 +182,7 @@ TEST_F(FixedStepsTest, MissingStampFileIsSkippedAndLaterStampsStillApplied) {
 }
 
 TEST_F(FixedStepsTest, PatchesSetExactlyTheirBytes) {
-  apply(applyFixedPatches);
+  applyFixedPatches(run);
   struct ByteCase {
     std::string_view path;
     std::int32_t offset;
@@ -215,7 +213,7 @@ TEST_F(FixedStepsTest, PatchesSetExactlyTheirBytes) {
 }
 
 TEST_F(FixedStepsTest, ConsecutiveRowsOfOneFileShareOneLoadAndSave) {
-  apply(applyFixedPatches);
+  applyFixedPatches(run);
   const std::map<std::string, int> reads = cycles();
   EXPECT_EQ(store.log.size(), 20u);
   EXPECT_EQ(reads.size(), 10u);
@@ -225,7 +223,7 @@ TEST_F(FixedStepsTest, ConsecutiveRowsOfOneFileShareOneLoadAndSave) {
 TEST_F(FixedStepsTest, ShortFileTakesPatchesUpToItsEndAndLaterFilesStillPatched) {
   constexpr std::string_view kPath = "Seed\\X1BTL102.BIN";
   store.files.write(kPath, Bytes(staged.begin(), staged.begin() + 20255));
-  apply(applyFixedPatches);
+  applyFixedPatches(run);
   const Bytes& file = *store.files.find(kPath);
   ASSERT_EQ(file.size(), 20255u);
   EXPECT_EQ(Bytes(file.begin() + 20249, file.end()), (Bytes{staged[20249], 255, 255, 255, 255, 255}));
