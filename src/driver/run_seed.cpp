@@ -1,11 +1,22 @@
 #include "driver/run_seed.h"
 
+#include "codepairs/code_pairs.h"
 #include "driver/staging.h"
+#include "fixed/fixed_phases.h"
 #include "platform/platform.h"
+#include "recruit/recruit_substitution.h"
+#include "recruit/roster_phases.h"
 
 namespace ostravale {
 
-void runPatchPhases(Run& run) { (void)run; }
+void runPatchPhases(Run& run) {
+  shuffleRoster(run);
+  applyJoinProfiles(run);
+  randomizeCodePairs(run);
+  applyMarkerStamps(run);
+  substituteRecruits(run);
+  applyFixedPatches(run);
+}
 
 int finishRun(Run& run) {
   for (const std::string& line : run.report.lines()) run.console.printLine(line);
