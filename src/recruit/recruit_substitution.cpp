@@ -42,8 +42,8 @@ constexpr bool rowIsConsistent(const RecruitSubstitution& row) {
   const bool constant = row.source.kind == SourceKind::Constant;
   if (constant != (row.value.kind == ValueKind::Byte)) return false;
   if (row.source.kind != SourceKind::Position) return true;
-  const std::int32_t positions = row.source.position.group == RosterGroup::Early ? 11 : 8;
-  return row.source.position.index >= 0 && row.source.position.index < positions;
+  const auto positions = allJoinPositions();
+  return std::find(positions.begin(), positions.end(), row.source.position) != positions.end();
 }
 
 constexpr std::size_t writeCount() {
@@ -68,20 +68,13 @@ constexpr std::int32_t filesWhere(Predicate predicate) {
 
 constexpr std::int32_t filesFedBy(RosterPosition position) {
   return filesWhere([position](const RecruitSubstitution& row) {
-    return row.source.kind == SourceKind::Position && row.source.position.group == position.group &&
-           row.source.position.index == position.index;
+    return row.source.kind == SourceKind::Position && row.source.position == position;
   });
 }
 
 constexpr bool everyPositionFeedsAWrite() {
-  const RosterOrders initial;
-  for (std::size_t k = 0; k < initial.earlyOrder.size(); ++k) {
-    if (filesFedBy(earlyPosition(static_cast<std::int32_t>(k))) == 0) return false;
-  }
-  for (std::size_t k = 0; k < initial.lateOrder.size(); ++k) {
-    if (filesFedBy(latePosition(static_cast<std::int32_t>(k))) == 0) return false;
-  }
-  return true;
+  const auto positions = allJoinPositions();
+  return std::all_of(positions.begin(), positions.end(), [](RosterPosition p) { return filesFedBy(p) > 0; });
 }
 
 constexpr bool isDrawn(const RecruitSubstitution& row) { return row.source.kind == SourceKind::DrawnEarly; }
@@ -92,7 +85,7 @@ static_assert(std::all_of(std::begin(kRecruitSubstitutions), std::end(kRecruitSu
 static_assert(writeCount() == 43);
 static_assert(everyPositionFeedsAWrite());
 static_assert(filesFedBy(earlyPosition(6)) == 3 && filesFedBy(latePosition(5)) == 2);
-static_assert(filesWhere(isDrawn) == 1);
+static_assert(filesWhere(isDrawn) == 1 && kDrawnEarlyFirst >= 0 && kDrawnEarlyLast < static_cast<std::int32_t>(kEarlyPositionCount));
 
 std::int32_t valueOf(const RecruitSubstitution& row, const RosterOrders& roster, std::int32_t drawnEarly) {
   if (row.value.kind == ValueKind::Byte) return row.value.constant;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <map>
-#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,28 +211,22 @@ const std::vector<SameCharacter>& sameCharacterGroups() {
 TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
   StagedFiles files;
   RecordingConsole console;
-  std::set<std::pair<std::string, std::int32_t>> allowed;
-  for (const FileOffset& entry : recruitWriteOffsets()) allowed.emplace(foldPath(entry.path), entry.offset);
+  const std::vector<FileOffset> allowed = recruitWriteOffsets();
   const auto at = [&](const Byte& byte) -> std::int32_t { return files.at(seedPath(byte.name), byte.offset); };
   const std::set<std::int32_t> earlyIds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14};
 
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
     SCOPED_TRACE(seed);
     LcgRandom generator(seed);
-    LcgRandom reference(seed);
     ostravale::Run run(files.store, console, generator);
     shuffleRoster(run);
     substituteRecruits(run);
-    for (int draw = 0; draw < 20; ++draw) reference.rand();
-    ASSERT_EQ(generator.rand(), reference.rand()) << "the substitution must take exactly one draw";
+    ASSERT_TRUE(testing::tookDraws(generator, seed, 19 + 1));
 
     std::vector<std::int32_t> ids;
     for (const Byte& byte : kPositionBytes) ids.push_back(at(byte));
     for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(earlyIds.contains(ids[k]), k < 11) << "position byte " << k;
-    std::sort(ids.begin(), ids.end());
-    std::vector<std::int32_t> allIds(19);
-    std::iota(allIds.begin(), allIds.end(), 1);
-    EXPECT_EQ(ids, allIds);
+    EXPECT_TRUE(testing::isPermutationFrom(ids, 1));
 
     for (const SameCharacter& group : sameCharacterGroups()) {
       for (std::size_t i = 0; i < group.bytes.size(); ++i) {
@@ -250,8 +242,9 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
     EXPECT_EQ(at({"X1BTL122", 2182}), 0);
     EXPECT_EQ(at({"X1BTL122", 2183}), 9);
     EXPECT_EQ(at({"X1BTL125", 2204}), 228);
-    for (const auto& change : files.changes()) EXPECT_TRUE(allowed.contains(change)) << change.first << " " << change.second;
   }
+  // Every seed rewrites the same bytes, so a stray write of any seed still shows at the end.
+  files.expectChangesOnlyAt(allowed);
   EXPECT_EQ(files.store.paths().size(), 78u);
 }
 

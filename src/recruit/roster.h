@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ostravale {
@@ -11,17 +12,33 @@ struct RosterOrders {
   std::array<std::int32_t, 8> lateOrder = {11, 12, 13, 14, 15, 16, 17, 18};
 };
 
-enum class RosterGroup : std::uint8_t { Early,
-                                        Late };
+enum class RosterGroup : std::uint8_t {
+  Early,
+  Late,
+};
 
 // One join position: a point of the story at which a character comes into the party.
 struct RosterPosition {
   RosterGroup group;
   std::int32_t index;
+  friend constexpr bool operator==(RosterPosition, RosterPosition) = default;
 };
 
 constexpr RosterPosition earlyPosition(std::int32_t index) { return {RosterGroup::Early, index}; }
 constexpr RosterPosition latePosition(std::int32_t index) { return {RosterGroup::Late, index}; }
+
+inline constexpr std::size_t kEarlyPositionCount = RosterOrders{}.earlyOrder.size();
+inline constexpr std::size_t kLatePositionCount = RosterOrders{}.lateOrder.size();
+
+// Every join position: early 0 to 10, then late 0 to 7.
+constexpr std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> allJoinPositions() {
+  std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> positions{};
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    const bool early = k < kEarlyPositionCount;
+    positions[k] = {early ? RosterGroup::Early : RosterGroup::Late, static_cast<std::int32_t>(early ? k : k - kEarlyPositionCount)};
+  }
+  return positions;
+}
 
 // The recruit table index of the character that holds the position.
 constexpr std::int32_t recruitIndexAt(const RosterOrders& roster, RosterPosition position) {

@@ -32,20 +32,15 @@ constexpr bool flagsMatchOrders() {
 
 // Early positions 0 to 10, then late positions 0 to 7: the order in which the bytes are written.
 constexpr bool profilesFollowPositions() {
-  const RosterOrders initial;
-  std::size_t row = 0;
-  for (std::size_t k = 0; k < initial.earlyOrder.size(); ++k, ++row) {
-    const RosterPosition p = kJoinProfiles[row].position;
-    if (p.group != RosterGroup::Early || p.index != static_cast<std::int32_t>(k)) return false;
+  const auto positions = allJoinPositions();
+  if (positions.size() != std::size(kJoinProfiles)) return false;
+  for (std::size_t row = 0; row < positions.size(); ++row) {
+    if (kJoinProfiles[row].position != positions[row]) return false;
   }
-  for (std::size_t k = 0; k < initial.lateOrder.size(); ++k, ++row) {
-    const RosterPosition p = kJoinProfiles[row].position;
-    if (p.group != RosterGroup::Late || p.index != static_cast<std::int32_t>(k)) return false;
-  }
-  return row == std::size(kJoinProfiles);
+  return true;
 }
 
-static_assert(RosterOrders{}.earlyOrder.size() + RosterOrders{}.lateOrder.size() == std::size(kRecruitTable));
+static_assert(allJoinPositions().size() == std::size(kRecruitTable));
 static_assert(recordsLieInIdOrder());
 static_assert(flagsMatchOrders());
 static_assert(profilesFollowPositions());

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -167,31 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
         ByteFiveCase{"CharacterFourteenAtEarlyEight", {0, 1, 2, 3, 4, 5, 6, 7, 10, 9, 8}, 8002, true}),
     [](const auto& info) { return info.param.name; });
 
-bool isPermutation(std::vector<std::int32_t> values, std::int32_t first) {
-  std::vector<std::int32_t> expected(values.size());
-  std::iota(expected.begin(), expected.end(), first);
-  std::sort(values.begin(), values.end());
-  return values == expected;
-}
-
 TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
   StagedFiles files;
   RecordingConsole console;
-  std::set<std::pair<std::string, std::int32_t>> allowed;
-  for (const FileOffset& entry : recruitWriteOffsets()) allowed.emplace(foldPath(entry.path), entry.offset);
+  const std::vector<FileOffset> allowed = recruitWriteOffsets();
   for (std::uint32_t seed = 0; seed < 500; ++seed) {
     SCOPED_TRACE(seed);
     LcgRandom generator(seed);
-    LcgRandom reference(seed);
     ostravale::Run run(files.store, console, generator);
     shuffleRoster(run);
     applyJoinProfiles(run);
-    for (int draw = 0; draw < 19; ++draw) reference.rand();
-    ASSERT_EQ(generator.rand(), reference.rand()) << "the shuffle must take exactly 19 draws";
+    ASSERT_TRUE(testing::tookDraws(generator, seed, 19));
 
     const RosterOrders& roster = run.roster;
-    ASSERT_TRUE(isPermutation({roster.earlyOrder.begin(), roster.earlyOrder.end()}, 0));
-    ASSERT_TRUE(isPermutation({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
+    ASSERT_TRUE(testing::isPermutationFrom({roster.earlyOrder.begin(), roster.earlyOrder.end()}, 0));
+    ASSERT_TRUE(testing::isPermutationFrom({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
     for (std::size_t row = 0; row < std::size(kJoinProfiles); ++row) {
       const JoinProfile& profile = kJoinProfiles[row];
       const RecruitEntry& entry = kRecruitTable[recruitIndexAt(roster, profile.position)];
@@ -204,7 +192,7 @@ TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
       if (row == 8) byte5 = 239;
       EXPECT_EQ(files.at(kX033, r + 5), byte5) << "id " << entry.id;
     }
-    for (const auto& change : files.changes()) EXPECT_TRUE(allowed.contains(change)) << change.first << " " << change.second;
+    files.expectChangesOnlyAt(allowed);
     files.restage(kX033);
   }
 }

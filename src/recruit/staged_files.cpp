@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "tests/sample_clean.h"
 
 namespace ostravale::testing {
@@ -61,6 +64,25 @@ std::set<std::pair<std::string, std::int32_t>> StagedFiles::changes() const {
     }
   }
   return changed;
+}
+
+void StagedFiles::expectChangesOnlyAt(const std::vector<FileOffset>& allowed) const {
+  std::set<std::pair<std::string, std::int32_t>> listed;
+  for (const FileOffset& entry : allowed) listed.emplace(foldPath(entry.path), entry.offset);
+  for (const auto& change : changes()) EXPECT_TRUE(listed.contains(change)) << change.first << " byte " << change.second;
+}
+
+bool tookDraws(LcgRandom& generator, std::uint32_t seed, int count) {
+  LcgRandom reference(seed);
+  for (int draw = 0; draw < count; ++draw) reference.rand();
+  return generator.rand() == reference.rand();
+}
+
+bool isPermutationFrom(std::vector<std::int32_t> values, std::int32_t first) {
+  std::vector<std::int32_t> expected(values.size());
+  std::iota(expected.begin(), expected.end(), first);
+  std::sort(values.begin(), values.end());
+  return values == expected;
 }
 
 }  // namespace ostravale::testing

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "patch/memory_file_store.h"
+#include "patch/random.h"
+#include "recruit/recruit_writes.h"
 
 namespace ostravale::testing {
 
@@ -34,10 +36,19 @@ class StagedFiles {
   // Every (folded path, offset) at which a file now differs from what was staged.
   std::set<std::pair<std::string, std::int32_t>> changes() const;
 
+  // Fails the test for every byte that changed outside the listed ones.
+  void expectChangesOnlyAt(const std::vector<FileOffset>& allowed) const;
+
   MemoryFileStore store;
 
  private:
   std::map<std::string, Bytes> staged_;  // by folded path
 };
+
+// True when the generator, seeded with seed, has handed out exactly count raw values.
+bool tookDraws(LcgRandom& generator, std::uint32_t seed, int count);
+
+// True when the values are first, first + 1, ... in some order.
+bool isPermutationFrom(std::vector<std::int32_t> values, std::int32_t first);
 
 }  // namespace ostravale::testing

@@ -9,9 +9,11 @@
 
 namespace ostravale {
 
-enum class SourceKind : std::uint8_t { Position,
-                                       DrawnEarly,
-                                       Constant };
+enum class SourceKind : std::uint8_t {
+  Position,
+  DrawnEarly,
+  Constant,
+};
 
 // Where the byte of a substitution comes from: the character at a join position, the character
 // at the early position drawn while the file is open, or nothing (a constant byte).
@@ -22,6 +24,7 @@ struct SubstitutionSource {
 
 constexpr SubstitutionSource fromEarly(std::int32_t index) { return {SourceKind::Position, earlyPosition(index)}; }
 constexpr SubstitutionSource fromLate(std::int32_t index) { return {SourceKind::Position, latePosition(index)}; }
+// The position of these two is not read.
 inline constexpr SubstitutionSource kFromDrawnEarly = {SourceKind::DrawnEarly, earlyPosition(0)};
 inline constexpr SubstitutionSource kFromConstant = {SourceKind::Constant, earlyPosition(0)};
 
@@ -29,9 +32,11 @@ inline constexpr SubstitutionSource kFromConstant = {SourceKind::Constant, early
 inline constexpr std::int32_t kDrawnEarlyFirst = 4;
 inline constexpr std::int32_t kDrawnEarlyLast = 9;
 
-enum class ValueKind : std::uint8_t { Id,
-                                      IdTimes4,
-                                      Byte };
+enum class ValueKind : std::uint8_t {
+  Id,
+  IdTimes4,
+  Byte,
+};
 
 // What is written: the character's id, the id shifted left by two bits, or a constant byte.
 struct WrittenValue {
