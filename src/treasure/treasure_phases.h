@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+#include "recruit/roster.h"
+#include "treasure/item_pool.h"
+#include "treasure/treasure_table.h"
+
+namespace ostravale {
+
+// Defines all 267 slots in index order, those of x033 from the shuffled roster, and gives the
+// build-time items as their slots are defined. Touches no file.
+void buildTreasureTable(Run& run);
+
+// The pool that the pool-mix draw r (0 to 100) selects for a slot of category 1, 2 or 3.
+ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r);
+
+// Puts the item into a free slot among 0 to 152, drawing a new slot until it meets a free one.
+void placeKeyItem(RandomSource& random, TreasureTable& table, std::int32_t item);
+
+// Special picks, key items, then one pool-mix pick for every slot: afterwards all are assigned.
+void placeTreasures(Run& run);
+
+// One load, patch, save cycle of its file per slot, in index order, with the coin flips.
+void writeTreasures(Run& run);
+
+// Copies the items of a few slots into further places of four files.
+void mirrorTreasureItems(Run& run);
+
+// A byte of a game file, by base name as the treasure tables spell it (X1BALSA, x033).
+struct FileByte {
+  std::string_view fileName;
+  std::int32_t offset;
+};
+
+// Every byte that the treasure phases may write, given the final roster: item bytes, the flag
+// bytes of coin-flip slots and the mirror bytes.
+std::vector<FileByte> treasureWriteTargets(const RosterOrders& roster);
+
+}  // namespace ostravale
