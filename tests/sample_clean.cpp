@@ -4,12 +4,17 @@
 #include <stdexcept>
 
 #include "driver/staging_list.h"
+#include "driver/write_places.h"
+#include "patch/file_image.h"
+#include "patch/file_store.h"
 
 namespace ostravale {
 
 namespace {
 
-constexpr std::size_t kSampleFileSize = 32 * 1024;
+// Bytes past the last one the tool may write: a write beyond the tables' places then falls
+// outside the file and shows as a short file.
+constexpr std::size_t kSampleTail = 16;
 
 std::uint32_t nameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
@@ -20,10 +25,14 @@ std::uint32_t nameHash(std::string_view name) {
 }  // namespace
 
 std::map<std::string, std::vector<std::uint8_t>, std::less<>> sampleCleanFiles() {
+  const WritePlaces places = possibleWritePlaces();
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
   for (std::string_view name : kStagingList) {
     std::uint32_t state = nameHash(name);
-    std::vector<std::uint8_t> bytes(kSampleFileSize);
+    const auto written = places.find(foldPath(seedPath(name)));
+    const std::size_t lastWritten =
+        written == places.end() ? 0 : static_cast<std::size_t>(*written->second.rbegin());
+    std::vector<std::uint8_t> bytes(lastWritten + 1 + kSampleTail);
     for (auto& byte : bytes) {
       state = state * 1103515245u + 12345u;
       byte = static_cast<std::uint8_t>(state >> 24);

@@ -9,8 +9,8 @@
 
 namespace ostravale {
 
-// A stand-in for the disc's 78 files: deterministic placeholder bytes, large enough for every
-// offset the tool writes. Keys are the names of the staging list.
+// A stand-in for the disc's 78 files: deterministic placeholder bytes, each file just longer than
+// the last byte the tool may write into it. Keys are the names of the staging list.
 std::map<std::string, std::vector<std::uint8_t>, std::less<>> sampleCleanFiles();
 
 // The on-disk spelling of a file of the sample: X1BAlSA is written as X1BALSA.BIN so that every

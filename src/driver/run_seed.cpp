@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "recruit/recruit_substitution.h"
 #include "recruit/roster_phases.h"
+#include "treasure/treasure_phases.h"
 
 namespace ostravale {
 
@@ -14,6 +15,10 @@ void runPatchPhases(Run& run) {
   applyJoinProfiles(run);
   randomizeCodePairs(run);
   applyMarkerStamps(run);
+  buildTreasureTable(run);
+  placeTreasures(run);
+  writeTreasures(run);
+  mirrorTreasureItems(run);
   substituteRecruits(run);
   applyFixedPatches(run);
 }

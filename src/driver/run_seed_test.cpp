@@ -97,6 +97,7 @@ TEST_F(RunSeedTest, EmptyCleanPausesForEveryFileAndLeavesEmptyCopies) {
 }
 
 TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
+  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
   std::filesystem::remove_all(at("Seed"));
   std::filesystem::create_directory_symlink(at("Clean"), at("Seed"));
   EXPECT_EQ(run(), 1);
@@ -104,6 +105,7 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
 }
 
 TEST_F(RunSeedTest, SeedFileLinkedToCleanFileIsCopyErrorAndNeverWritten) {
+  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
   std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
   // A copy reaching another file of Clean is refused as well.
   std::filesystem::create_symlink(at("Clean/X019.BIN"), at("Seed/X033.BIN"));
