@@ -68,6 +68,7 @@ struct CopyFault {
   std::string_view what;
   bool shortRead, shortWrite, unopenable;
   std::vector<std::string> lines;
+  friend void PrintTo(const CopyFault& c, std::ostream* out) { *out << c.what; }
 };
 
 class CheckedCopyTest : public StagingTest, public ::testing::WithParamInterface<CopyFault> {};

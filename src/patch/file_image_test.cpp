@@ -94,6 +94,9 @@ struct StampCase {
   std::int32_t offset;
   std::int32_t id;
   Bytes expected;
+  friend void PrintTo(const StampCase& c, std::ostream* out) {
+    *out << "id " << c.id << " at " << c.offset;
+  }
 };
 
 class StampMarkerTest : public FileImageTest, public ::testing::WithParamInterface<StampCase> {};

@@ -33,6 +33,9 @@ TEST(LcgRandomTest, ReseedingRepeatsTheSequenceAndValuesStayInRange) {
 
 struct RangeCase {
   std::int32_t lo, hi, raw, expected;
+  friend void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << c.lo << " to " << c.hi << ", raw " << c.raw;
+  }
 };
 
 class RandomInRangeTest : public ::testing::TestWithParam<RangeCase> {};
@@ -61,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RandomInRangeTest,
 
 struct BucketCase {
   std::int32_t divisor, raw, expected;
+  friend void PrintTo(const BucketCase& c, std::ostream* out) {
+    *out << "divisor " << c.divisor << ", raw " << c.raw;
+  }
 };
 
 class RandomBucketTest : public ::testing::TestWithParam<BucketCase> {};
@@ -97,6 +103,9 @@ TEST(RandomBucketTest, AgreesWithRandomInRangeForEveryDivisorInUse) {
 struct ShuffleCase {
   std::vector<std::int32_t> raws;
   std::vector<std::int32_t> expected;
+  friend void PrintTo(const ShuffleCase& c, std::ostream* out) {
+    *out << "raws " << ::testing::PrintToString(c.raws);
+  }
 };
 
 class SwapShuffleTest : public ::testing::TestWithParam<ShuffleCase> {};
