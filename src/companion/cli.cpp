@@ -1,0 +1,135 @@
+#include "companion/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "companion/find_seed.h"
+#include "companion/generate.h"
+#include "companion/spoiler.h"
+#include "companion/verify.h"
+
+namespace ostravale {
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+constexpr std::uint64_t kLargestSeedValue = 0xFFFFFFFFu;
+constexpr std::uint64_t kAllSeedValues = kLargestSeedValue + 1;
+
+const CLI::Validator kTimeText(
+    [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
+    "TIME");
+
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   bool errorIsTerminal) {
+  CLI::App app{
+      "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
+      "check a Seed folder, find the seed value of a Seed folder.",
+      "ostravale"};
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "Every subcommand's help");
+
+  GenerateOptions generate;
+  std::uint64_t seedValue = 0;
+  std::string spoilerFile;
+  auto* generateCommand = app.add_subcommand(
+      "generate",
+      "Make one seed into a folder, exactly as the classic tool does for that seed value");
+  generateCommand
+      ->add_option("--seed-value", seedValue, "Seed value, 0 to 4294967295 (default: the clock's)")
+      ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+  generateCommand
+      ->add_option("--clean", generate.clean, "Folder of the 78 game files (default: Clean)")
+      ->check(CLI::ExistingDirectory);
+  generateCommand->add_option("--out", generate.out,
+                              "Folder for the seed, made if absent (default: Seed)");
+  generateCommand->add_option("--spoiler", spoilerFile,
+                              "Also write the spoiler log there (JSON for a .json name)");
+
+  SpoilerOptions spoiler;
+  auto* spoilerCommand = app.add_subcommand(
+      "spoiler", "Tell who joins where, what lies where and the code pairs of a seed");
+  spoilerCommand
+      ->add_option("--clean", spoiler.clean, "Folder of the 78 game files (default: Clean)")
+      ->check(CLI::ExistingDirectory);
+  spoilerCommand->add_option("--seed", spoiler.seed, "Folder of the seed (default: Seed)")
+      ->check(CLI::ExistingDirectory);
+  spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
+
+  VerifyOptions verify;
+  auto* verifyCommand = app.add_subcommand(
+      "verify", "Check that a Seed folder is a whole, consistent seed of the Clean folder");
+  verifyCommand->add_option("--clean", verify.clean, "Folder of the 78 game files (default: Clean)")
+      ->check(CLI::ExistingDirectory);
+  verifyCommand->add_option("--seed", verify.seed, "Folder of the seed (default: Seed)")
+      ->check(CLI::ExistingDirectory);
+
+  FindSeedOptions findSeed;
+  std::string around;
+  auto* findCommand =
+      app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
+  findCommand->add_option("--clean", findSeed.clean, "Folder of the 78 game files (default: Clean)")
+      ->check(CLI::ExistingDirectory);
+  findCommand->add_option("--seed", findSeed.seed, "Folder of the seed (default: Seed)")
+      ->check(CLI::ExistingDirectory);
+  findCommand
+      ->add_option(
+          "--around", around,
+          "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
+          "YYYY-MM-DD HH:MM:SS (local time) (default: newest modification time of the Seed files)")
+      ->check(kTimeText);
+  findCommand
+      ->add_option("--window", findSeed.window,
+                   "Number of seconds searched around the centre (default: 86400)")
+      ->check(CLI::Range(std::uint64_t{1}, kAllSeedValues));
+  findCommand->add_option("--threads", findSeed.threads,
+                          "Threads to search with (default: one per core)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    std::string command = "ostravale";
+    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+    std::string message = oneLine(error.what());
+    if (app.get_subcommands().empty()) {
+      const std::string first = argc > 1 ? argv[1] : "";
+      message = first.empty() || first.front() == '-'
+                    ? "a subcommand is required: generate, spoiler, verify or find-seed"
+                    : "no subcommand " + first + ": use generate, spoiler, verify or find-seed";
+    }
+    err << command << ": " << message << " (see '" << command << " --help')\n";
+    return kUsageStatus;
+  }
+
+  if (generateCommand->parsed()) {
+    if (generateCommand->count("--seed-value") > 0)
+      generate.seedValue = static_cast<std::uint32_t>(seedValue);
+    if (!spoilerFile.empty()) generate.spoiler = spoilerFile;
+    return runGenerate(generate, out, err);
+  }
+  if (spoilerCommand->parsed()) return runSpoiler(spoiler, out, err);
+  if (verifyCommand->parsed()) return runVerify(verify, out, err);
+  if (!around.empty()) findSeed.around = parseTime(around);
+  findSeed.showProgress = errorIsTerminal;
+  return runFindSeed(findSeed, out, err);
+}
+
+}  // namespace ostravale

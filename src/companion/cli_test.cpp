@@ -1,0 +1,104 @@
+#include "companion/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace ostravale {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "ostravale");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+struct BadUsage {
+  std::vector<std::string> arguments;
+  std::string command;  // named at the start of the error line
+  std::string mention;  // a word the error line must contain
+  friend std::ostream& operator<<(std::ostream& out, const BadUsage& usage) {
+    out << "ostravale";
+    for (const std::string& argument : usage.arguments) out << " " << argument;
+    return out;
+  }
+};
+
+class CommandLineBadUsageTest : public ::testing::TestWithParam<BadUsage> {};
+
+TEST_P(CommandLineBadUsageTest, ExitsWithStatus2AndOneLine) {
+  const Outcome outcome = run(GetParam().arguments);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  ASSERT_FALSE(outcome.err.empty());
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind(GetParam().command + ": ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find(GetParam().mention), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("--help"), std::string::npos) << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineBadUsageTest,
+    ::testing::Values(
+        BadUsage{{}, "ostravale", "subcommand"},
+        BadUsage{{"shuffle", "--json"}, "ostravale", "shuffle"},
+        BadUsage{{"generate", "--seed-value", "4294967296"}, "ostravale generate", "--seed-value"},
+        BadUsage{{"generate", "--seed-value", "-1"}, "ostravale generate", "--seed-value"},
+        BadUsage{{"generate", "--seed-value", "twelve"}, "ostravale generate", "--seed-value"},
+        BadUsage{{"generate", "--clean", "/nonexistent/folder"}, "ostravale generate", "--clean"},
+        BadUsage{{"generate", "extra"}, "ostravale generate", "extra"},
+        BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
+        BadUsage{{"spoiler", "--seed", "/nonexistent/folder"}, "ostravale spoiler", "--seed"},
+        BadUsage{{"verify", "--json"}, "ostravale verify", "--json"},
+        BadUsage{{"find-seed", "--window", "0"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--window", "4294967297"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--around", "yesterday"}, "ostravale find-seed", "--around"},
+        BadUsage{
+            {"find-seed", "--around", "2026-02-30T10:00:00Z"}, "ostravale find-seed", "--around"}));
+
+TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
+      {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
+      {"spoiler", {"--clean", "--seed", "--json"}},
+      {"verify", {"--clean", "--seed"}},
+      {"find-seed", {"--clean", "--seed", "--around", "--window"}},
+  };
+  for (const auto& [command, options] : commands) {
+    const Outcome outcome = run({command, "--help"});
+    EXPECT_EQ(outcome.status, 0) << command;
+    EXPECT_EQ(outcome.err, "") << command;
+    for (const std::string& option : options)
+      EXPECT_NE(outcome.out.find(option), std::string::npos) << command << option;
+  }
+  const Outcome top = run({"--help"});
+  EXPECT_EQ(top.status, 0);
+  for (const char* command : {"generate", "spoiler", "verify", "find-seed"}) {
+    EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  }
+}
+
+TEST(CommandLineTest, GenerateWithoutCleanFolderExplainsInsteadOfRunning) {
+  testing::TempFolder folder;
+  const Outcome outcome = run({"generate", "--clean", folder.path().string(), "--out",
+                               folder.path().string(), "--seed-value", "5"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("is the Clean folder"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+}  // namespace
+}  // namespace ostravale

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patch/file_store.h"
+
+namespace ostravale {
+
+// One file of the staging list as read from a folder.
+struct GameFile {
+  std::string_view name;  // spelled as the staging list spells it
+  ReadStatus status = ReadStatus::CannotOpen;
+  std::vector<std::uint8_t> bytes;
+
+  bool readable() const { return status == ReadStatus::Ok; }
+};
+
+// The 78 game files of one folder, Clean or Seed, in staging list order.
+class GameFiles {
+ public:
+  // folder is the first component of the tool's paths: "Clean" or "Seed".
+  static GameFiles read(FileStore& store, std::string_view folder);
+
+  // The list index of a file named by base name or tool path in any spelling ("x033",
+  // "Seed\X022.bin"); nullopt for a file that is not on the list.
+  static std::optional<std::size_t> indexOf(std::string_view nameOrPath);
+
+  // "X033.BIN": how reports name a file, whatever spelling the tables use.
+  static std::string displayName(std::string_view nameOrPath);
+
+  std::span<const GameFile> all() const { return files_; }
+  const GameFile& operator[](std::size_t index) const { return files_[index]; }
+  const GameFile* find(std::string_view nameOrPath) const;
+
+  // The byte, when the file was read whole and is long enough.
+  std::optional<std::uint8_t> byteAt(std::string_view nameOrPath, std::int32_t offset) const;
+
+ private:
+  std::vector<GameFile> files_;
+};
+
+}  // namespace ostravale

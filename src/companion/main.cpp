@@ -1,0 +1,10 @@
+#include <iostream>
+
+#include "companion/cli.h"
+#include "platform/platform.h"
+
+// The companion of the classic tool: generate, spoiler, verify and find-seed.
+int main(int argc, char** argv) {
+  return ostravale::runCommandLine(argc, argv, std::cout, std::cerr,
+                                   ostravale::standardErrorIsTerminal());
+}

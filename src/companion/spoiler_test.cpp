@@ -1,0 +1,145 @@
+#include "companion/spoiler.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "companion/companion_test_support.h"
+#include "companion/fingerprint.h"
+#include "driver/run_seed.h"
+#include "driver/staging.h"
+#include "recruit/recruit_table.h"
+#include "tests/test_support.h"
+#include "treasure/slot_table.h"
+
+namespace ostravale {
+namespace {
+
+using Json = nlohmann::json;
+
+// One classic run in memory, kept whole so that its own tables can be compared with the spoiler.
+struct KeptRun {
+  explicit KeptRun(std::uint32_t seedValue)
+      : store(testing::sampleCleanStore()), generator(seedValue), run(store, console, generator) {
+    stageGameFiles(run);
+    runPatchPhases(run);
+  }
+  std::uint8_t byteAt(std::string_view path, std::int32_t offset) const {
+    return (*store.find(path))[static_cast<std::size_t>(offset)];
+  }
+  MemoryFileStore store;
+  testing::RecordingConsole console;
+  LcgRandom generator;
+  Run run;
+};
+
+Json spoilerJson(MemoryFileStore& store) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Json, out, err), 0) << err.str();
+  return Json::parse(out.str());
+}
+
+std::int32_t idAt(const RosterOrders& roster, RosterGroup group, std::size_t position) {
+  const std::int32_t recruit =
+      group == RosterGroup::Early ? roster.earlyOrder[position] : roster.lateOrder[position];
+  return kRecruitTable[static_cast<std::size_t>(recruit)].id;
+}
+
+class SpoilerAgreesWithRunTest : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
+  KeptRun kept(GetParam());
+  const Json json = spoilerJson(kept.store);
+
+  EXPECT_EQ(json["format"], 1);
+  EXPECT_EQ(json["fingerprint"], fingerprint(GameFiles::read(kept.store, "Seed")));
+  EXPECT_EQ(json["problems"], 0);
+
+  ASSERT_EQ(json["recruits"].size(), 19u);
+  for (const Json& recruit : json["recruits"]) {
+    const RosterGroup group = recruit["group"] == "early" ? RosterGroup::Early : RosterGroup::Late;
+    EXPECT_EQ(recruit["character"], idAt(kept.run.roster, group, recruit["position"])) << recruit;
+    ASSERT_FALSE(recruit["places"].empty());
+  }
+  EXPECT_EQ(json["recruits"][0]["places"][0], (Json{{"file", "X1OP103"}, {"offset", 6259}}));
+  const std::int32_t scene = json["scene"]["character"];
+  EXPECT_EQ(scene, kept.byteAt("Seed\\X1BTL114.BIN", 7265));
+  EXPECT_EQ(scene, idAt(kept.run.roster, RosterGroup::Early, json["scene"]["position"]));
+
+  ASSERT_EQ(json["treasure"].size(), kTreasureSlotCount);
+  for (std::size_t i = 0; i < kTreasureSlotCount; ++i) {
+    const Json& slot = json["treasure"][i];
+    const TreasureSlot& own = kept.run.treasure[i];
+    EXPECT_EQ(slot["slot"], i);
+    EXPECT_EQ(GameFiles::indexOf(slot["file"].get<std::string>()), GameFiles::indexOf(own.fileName))
+        << slot;
+    EXPECT_EQ(slot["offset"], own.offset) << slot;
+    EXPECT_EQ(slot["category"], own.category) << slot;
+    if (slot["coinFlip"] == "emptied") {
+      EXPECT_EQ(slot["item"], 0) << slot;
+    } else {
+      EXPECT_EQ(slot["item"], own.item) << slot;
+    }
+    EXPECT_EQ(slot["coinFlip"].is_null(), !own.coinFlip) << slot;
+  }
+
+  for (const Json& key : json["keyItems"]) {
+    std::vector<std::size_t> holding;
+    for (std::size_t i = 0; i < kTreasureSlotCount; ++i) {
+      if (kept.run.treasure[i].item == key["item"] && json["treasure"][i]["coinFlip"] != "emptied")
+        holding.push_back(i);
+    }
+    EXPECT_EQ(key["slots"].get<std::vector<std::size_t>>(), holding) << key;
+  }
+
+  ASSERT_EQ(json["codePairs"].size(), 20u);
+  for (std::int32_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(json["codePairs"][i]["primary"], kept.byteAt("Seed\\X013.BIN", 29828 + 2 * i));
+    EXPECT_EQ(json["codePairs"][i]["secondary"], kept.byteAt("Seed\\X013.BIN", 29829 + 2 * i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedValues, SpoilerAgreesWithRunTest,
+                         ::testing::Values(1u, 1766361600u, 4000000000u));
+
+TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
+  MemoryFileStore store = testing::sampleSeedStore(3);
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 0) << err.str();
+  const std::string text = out.str();
+  const auto early6 = text.find("\n  early 6 ");
+  const auto scene = text.find("\n  scene ");
+  const auto early7 = text.find("\n  early 7 ");
+  EXPECT_LT(early6, scene);
+  EXPECT_LT(scene, early7);
+  EXPECT_NE(text.find(", verified sound\n"), std::string::npos);
+  EXPECT_NE(text.find("X1BTL107 3733, X1BOCHI 2041 2047, X1OBAJIN 1697\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  266   X1RINJIN  0x89B   3         "), std::string::npos) << text;
+}
+
+TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
+  MemoryFileStore full = testing::sampleSeedStore(3);
+  MemoryFileStore seedOnly;
+  for (const std::string& path : full.paths()) {
+    if (foldPath(path).starts_with("SEED/")) seedOnly.write(path, *full.find(path));
+  }
+  EXPECT_TRUE(spoilerJson(seedOnly)["problems"].is_null());
+}
+
+TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
+  MemoryFileStore store = testing::sampleCleanStore();
+  for (const std::string& path : store.paths())
+    store.write("Seed\\" + path.substr(6), *store.find(path));
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("no whole roster"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace ostravale

@@ -1,0 +1,372 @@
+#include "companion/verify.h"
+
+#include <algorithm>
+#include <iterator>
+#include <ostream>
+#include <set>
+
+#include "codepairs/code_pairs.h"
+#include "companion/fingerprint.h"
+#include "companion/folder_store.h"
+#include "companion/seed_roster.h"
+#include "companion/slot_items.h"
+#include "driver/staging_list.h"
+#include "driver/write_places.h"
+#include "fixed/fixed_patches.h"
+#include "fixed/marker_stamps.h"
+#include "recruit/recruit_table.h"
+#include "treasure/placement_tables.h"
+#include "treasure/slot_plans.h"
+
+namespace ostravale {
+
+namespace {
+
+// Bytes changed outside the tool's places that are listed one by one before a file's summary.
+constexpr std::size_t kListedStrayBytes = 8;
+
+// x013 codes: primaries 1 to 11, secondaries 0 (none) or 1 to 12, neither ever 6.
+constexpr std::int32_t kNoCode = 0;
+constexpr std::int32_t kLastPrimary = 11;
+constexpr std::int32_t kLastSecondary = 12;
+constexpr std::int32_t kUnusedCode = 6;
+
+bool isCode(std::int32_t value, std::int32_t last) {
+  return value >= 1 && value <= last && value != kUnusedCode;
+}
+
+std::string idList(RosterGroup group) {
+  const RosterOrders initial;
+  std::vector<std::int32_t> ids;
+  const auto& order = group == RosterGroup::Early
+                          ? std::span<const std::int32_t>(initial.earlyOrder)
+                          : std::span<const std::int32_t>(initial.lateOrder);
+  for (std::int32_t recruit : order)
+    ids.push_back(kRecruitTable[static_cast<std::size_t>(recruit)].id);
+  std::sort(ids.begin(), ids.end());
+  std::string text;
+  for (std::int32_t id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+  return text;
+}
+
+std::string encodingOf(const RecruitSubstitution& row, RosterGroup group) {
+  const std::string kind = group == RosterGroup::Early ? "an early" : "a late";
+  const std::string ids = " (" + idList(group) + ")";
+  return row.value.kind == ValueKind::IdTimes4 ? "4 x " + kind + " character id" + ids
+                                               : kind + " character id" + ids;
+}
+
+class Checker {
+ public:
+  Checker(const GameFiles& clean, const GameFiles& seed)
+      : clean_(clean), seed_(seed), usable_(seed.all().size(), false), places_(seed.all().size()) {}
+
+  std::vector<Problem> run() {
+    checkFiles();
+    const RosterReading roster = readRoster(seed_);
+    markPlaces();
+    checkUnchanged();
+    checkFixedPatches();
+    checkMarkerStamps();
+    checkCodePairs();
+    checkRoster(roster);
+    if (roster.orders) checkTreasure(*roster.orders);
+    checkMirrors();
+    std::sort(problems_.begin(), problems_.end());
+    problems_.erase(std::unique(problems_.begin(), problems_.end()), problems_.end());
+    return std::move(problems_);
+  }
+
+ private:
+  void report(std::size_t file, std::optional<std::int32_t> offset, std::string expected,
+              std::string found) {
+    problems_.push_back({file, offset, std::move(expected), std::move(found)});
+  }
+
+  // The byte of a file that has its Clean size; none otherwise (reported once for the file).
+  std::optional<std::uint8_t> byteAt(std::string_view nameOrPath, std::int32_t offset) const {
+    const auto index = GameFiles::indexOf(nameOrPath);
+    if (!index || !usable_[*index]) return std::nullopt;
+    return seed_.byteAt(nameOrPath, offset);
+  }
+
+  void expectByte(std::string_view nameOrPath, std::int32_t offset, std::int32_t expected,
+                  const std::string& why) {
+    const auto found = byteAt(nameOrPath, offset);
+    if (!found || *found == expected) return;
+    report(*GameFiles::indexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
+           std::to_string(*found));
+  }
+
+  void checkFiles() {
+    for (std::size_t i = 0; i < seed_.all().size(); ++i) {
+      const GameFile& clean = clean_[i];
+      const GameFile& seed = seed_[i];
+      if (!clean.readable()) {
+        report(i, std::nullopt, "a readable file in the Clean folder", "none");
+      } else if (seed.status == ReadStatus::CannotOpen) {
+        report(i, std::nullopt, "a file of " + std::to_string(clean.bytes.size()) + " bytes",
+               "none");
+      } else if (!seed.readable()) {
+        report(i, std::nullopt, "a file of " + std::to_string(clean.bytes.size()) + " bytes",
+               "a file that cannot be read whole");
+      } else if (seed.bytes.size() != clean.bytes.size()) {
+        report(i, std::nullopt, std::to_string(clean.bytes.size()) + " bytes",
+               std::to_string(seed.bytes.size()) + " bytes");
+      } else {
+        usable_[i] = true;
+      }
+    }
+  }
+
+  void addPlace(std::string_view nameOrPath, std::int32_t offset) {
+    const auto index = GameFiles::indexOf(nameOrPath);
+    if (!index) return;
+    std::vector<bool>& places = places_[*index];
+    if (places.empty()) places.resize(clean_[*index].bytes.size());
+    if (offset >= 0 && static_cast<std::size_t>(offset) < places.size()) {
+      places[static_cast<std::size_t>(offset)] = true;
+    }
+  }
+
+  void markPlaces() {
+    for (const auto& [path, offsets] : possibleWritePlaces()) {
+      for (std::int32_t offset : offsets) addPlace(path, offset);
+    }
+  }
+
+  void checkUnchanged() {
+    for (std::size_t i = 0; i < seed_.all().size(); ++i) {
+      if (!usable_[i]) continue;
+      const auto& clean = clean_[i].bytes;
+      const auto& seed = seed_[i].bytes;
+      std::size_t stray = 0;
+      for (std::size_t at = 0; at < seed.size(); ++at) {
+        if (seed[at] == clean[at] || (!places_[i].empty() && places_[i][at])) continue;
+        if (++stray <= kListedStrayBytes) {
+          report(i, static_cast<std::int32_t>(at), std::to_string(clean[at]) + " (as in Clean)",
+                 std::to_string(seed[at]));
+        }
+      }
+      if (stray > kListedStrayBytes) {
+        report(i, std::nullopt, "no byte changed outside the places the tool writes",
+               std::to_string(stray - kListedStrayBytes) + " more changed bytes");
+      }
+    }
+  }
+
+  void checkFixedPatches() {
+    for (const FixedPatch& patch : kFixedPatches) {
+      for (std::int32_t k = 0; k < patch.count; ++k) {
+        expectByte(patch.path, patch.firstOffset + k, patch.value, "fixed patch");
+      }
+    }
+  }
+
+  void checkMarkerStamps() {
+    for (const MarkerStamp& stamp : kMarkerStamps) {
+      const std::string why = "marker stamp " + std::to_string(stamp.markerId);
+      expectByte(stamp.fileName, stamp.offset + 0, stamp.markerId / 256, why);
+      expectByte(stamp.fileName, stamp.offset + 1, stamp.markerId % 256, why);
+      expectByte(stamp.fileName, stamp.offset + 4, 1, why);
+      expectByte(stamp.fileName, stamp.offset + 5, 0, why);
+      expectByte(stamp.fileName, stamp.offset + 6, 0, why);
+    }
+  }
+
+  void checkCodePairs() {
+    const std::size_t file = *GameFiles::indexOf(kCodePairFilePath);
+    for (std::int32_t i = 0; i < kCodePairCount; ++i) {
+      const std::int32_t at = kCodePairTableOffset + 2 * i;
+      const auto primary = byteAt(kCodePairFilePath, at);
+      const auto secondary = byteAt(kCodePairFilePath, at + 1);
+      if (!primary || !secondary) return;
+      const std::string pair = "code pair " + std::to_string(i);
+      if (!isCode(*primary, kLastPrimary)) {
+        report(file, at, "a primary code 1-5 or 7-11 (" + pair + ")", std::to_string(*primary));
+      }
+      if (*secondary != kNoCode &&
+          (!isCode(*secondary, kLastSecondary) || *secondary == *primary)) {
+        report(file, at + 1,
+               "0 or a code 1-5 or 7-12 other than the primary " + std::to_string(*primary) + " (" +
+                   pair + ")",
+               std::to_string(*secondary));
+      }
+    }
+  }
+
+  void checkRecruitBytes(const std::vector<RecruitByte>& bytes, std::optional<std::int32_t> recruit,
+                         RosterGroup group, const std::string& source) {
+    for (const RecruitByte& byte : bytes) {
+      if (!byteAt(byte.row->path, byte.offset)) continue;
+      const std::size_t file = *GameFiles::indexOf(byte.row->path);
+      if (!recruit) {
+        report(file, byte.offset, encodingOf(*byte.row, group) + " (" + source + ")",
+               std::to_string(*byte.value));
+      } else if (const std::int32_t expected = encodedValue(*byte.row, *recruit);
+                 *byte.value != expected) {
+        const std::int32_t id = kRecruitTable[static_cast<std::size_t>(*recruit)].id;
+        const std::string times = byte.row->value.kind == ValueKind::IdTimes4 ? "4 x " : "";
+        report(file, byte.offset,
+               std::to_string(expected) + " (" + times + "id " + std::to_string(id) + " of " +
+                   source + ")",
+               std::to_string(*byte.value));
+      }
+    }
+  }
+
+  void checkRecord(std::int32_t recruit, const JoinProfile& profile) {
+    const RecruitEntry& entry = kRecruitTable[static_cast<std::size_t>(recruit)];
+    const std::string why = "join profile of " + positionName(profile.position) +
+                            " for character " + std::to_string(entry.id);
+    expectByte(kCharacterFilePath, entry.offset + kHeadValueByte, profile.headValue, why);
+    for (std::int32_t byte : kQuadValueBytes) {
+      expectByte(kCharacterFilePath, entry.offset + byte, profile.quadValue, why);
+    }
+    if (profile.furtherWrite) {
+      expectByte(kCharacterFilePath, entry.offset + profile.furtherWrite->byte,
+                 profile.furtherWrite->value, why);
+    }
+  }
+
+  // Byte 5 of a record is the further write of the one position that has one; character 10's is
+  // cleared first; every other record keeps its Clean byte.
+  void checkByte5(const RosterReading& roster) {
+    std::set<std::int32_t> furtherWritten;
+    for (const JoinPointReading& point : roster.points) {
+      if (point.recruit && profileOf(point.position).furtherWrite)
+        furtherWritten.insert(*point.recruit);
+    }
+    const JoinProfile* further = nullptr;
+    for (const JoinProfile& profile : kJoinProfiles) {
+      if (profile.furtherWrite) further = &profile;
+    }
+    for (std::size_t recruit = 0; recruit < std::size(kRecruitTable); ++recruit) {
+      if (furtherWritten.contains(static_cast<std::int32_t>(recruit))) continue;
+      const std::int32_t at = kRecruitTable[recruit].offset + further->furtherWrite->byte;
+      if (at == kCharacter10Byte5) {
+        expectByte(kCharacterFilePath, at, kCharacter10Byte5Value, "cleared for character 10");
+      } else if (const auto clean = clean_.byteAt(kCharacterFilePath, at)) {
+        expectByte(kCharacterFilePath, at, *clean, "as in Clean");
+      }
+    }
+  }
+
+  void checkRoster(const RosterReading& roster) {
+    std::vector<std::pair<std::int32_t, RosterPosition>> placed;
+    for (const JoinPointReading& point : roster.points) {
+      const std::string source = positionName(point.position);
+      const auto earlier = std::find_if(placed.begin(), placed.end(), [&](const auto& p) {
+        return point.recruit && p.first == *point.recruit;
+      });
+      if (earlier != placed.end()) {
+        const std::int32_t id = kRecruitTable[static_cast<std::size_t>(earlier->first)].id;
+        for (const RecruitByte& byte : point.bytes) {
+          if (!byteAt(byte.row->path, byte.offset)) continue;
+          report(*GameFiles::indexOf(byte.row->path), byte.offset,
+                 "a character other than " + std::to_string(id) + ", who joins at " +
+                     positionName(earlier->second) + " (" + source + ")",
+                 std::to_string(*byte.value));
+        }
+        continue;
+      }
+      checkRecruitBytes(point.bytes, point.recruit, point.position.group, source);
+      if (!point.recruit) continue;
+      placed.emplace_back(*point.recruit, point.position);
+      checkRecord(*point.recruit, profileOf(point.position));
+    }
+    checkByte5(roster);
+
+    const std::string drawn = "the X1BTL114 scene, an early position " +
+                              std::to_string(kDrawnEarlyFirst) + " to " +
+                              std::to_string(kDrawnEarlyLast);
+    if (roster.orders && roster.drawnRecruit && !roster.drawnPosition) {
+      for (const RecruitByte& byte : roster.drawnBytes) {
+        if (!byteAt(byte.row->path, byte.offset)) continue;
+        report(*GameFiles::indexOf(byte.row->path), byte.offset,
+               encodingOf(*byte.row, RosterGroup::Early) + " of " + drawn,
+               std::to_string(*byte.value));
+      }
+      return;
+    }
+    checkRecruitBytes(roster.drawnBytes, roster.drawnRecruit, RosterGroup::Early, drawn);
+  }
+
+  void checkTreasure(const RosterOrders& orders) {
+    for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) {
+      const SlotPlan& plan = kSlotPlans[slot];
+      const std::int32_t offset = plannedOffset(plan, orders);
+      const auto item = byteAt(plan.fileName, offset);
+      if (!item) continue;
+      const std::size_t file = *GameFiles::indexOf(plan.fileName);
+      const std::string which =
+          "slot " + std::to_string(slot) + ", category " + std::to_string(plan.category);
+      const bool coinFlip = static_cast<std::int32_t>(slot) >= kFirstCoinFlipSlot &&
+                            static_cast<std::int32_t>(slot) <= kLastCoinFlipSlot;
+      if (coinFlip && *item == 0) {
+        expectByte(plan.fileName, offset + kCoinFlipFlagByte, 0,
+                   "slot " + std::to_string(slot) + " emptied");
+        continue;
+      }
+      if (!possibleItems(slot).contains(*item)) {
+        report(file, offset, std::string("an item for ") + which + (coinFlip ? ", or 0" : ""),
+               std::to_string(*item));
+      }
+      if (coinFlip) {
+        expectByte(plan.fileName, offset + kCoinFlipFlagByte, kCoinFlipKeptFlag,
+                   "slot " + std::to_string(slot) + " kept");
+      }
+    }
+  }
+
+  void checkMirrors() {
+    for (const MirrorWrite& write : kMirrorWrites) {
+      for (std::int32_t j = 0; j < write.count; ++j) {
+        const std::int32_t offset = write.offset + write.stride * j;
+        if (!write.sourceSlot) {
+          expectByte(write.fileName, offset, 0, "cleared");
+          continue;
+        }
+        const auto slot = static_cast<std::size_t>(*write.sourceSlot + j);
+        const SlotPlan& source = kSlotPlans[slot];
+        const auto item = byteAt(source.fileName, source.offset);
+        if (item) expectByte(write.fileName, offset, *item, "item of slot " + std::to_string(slot));
+      }
+    }
+  }
+
+  const GameFiles& clean_;
+  const GameFiles& seed_;
+  std::vector<bool> usable_;
+  std::vector<std::vector<bool>> places_;
+  std::vector<Problem> problems_;
+};
+
+}  // namespace
+
+std::string problemLine(const Problem& problem) {
+  std::string line(kStagingList[problem.file]);
+  line += ".BIN";
+  if (problem.offset) line += " " + std::to_string(*problem.offset);
+  return line + ": expected " + problem.expected + ", found " + problem.found;
+}
+
+std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
+  return Checker(clean, seed).run();
+}
+
+int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
+  FolderFileStore store(options.clean, options.seed);
+  const GameFiles clean = GameFiles::read(store, "Clean");
+  const GameFiles seed = GameFiles::read(store, "Seed");
+  const std::vector<Problem> problems = verifySeed(clean, seed);
+  if (problems.empty()) {
+    out << "sound: a whole seed of the Clean folder, fingerprint " << fingerprint(seed) << "\n";
+    return 0;
+  }
+  for (const Problem& problem : problems) out << problemLine(problem) << "\n";
+  err << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+  return 1;
+}
+
+}  // namespace ostravale

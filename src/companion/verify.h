@@ -1,0 +1,41 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "companion/game_files.h"
+
+namespace ostravale {
+
+// One thing wrong with a Seed folder: a byte (or, without offset, a whole file) of a game file.
+struct Problem {
+  std::size_t file;  // index in the staging list
+  std::optional<std::int32_t> offset;
+  std::string expected;
+  std::string found;
+  auto operator<=>(const Problem&) const = default;
+};
+
+// "X1OBAJIN.BIN 1697: expected 28 (4 x the id of early 6), found 30", or without offset
+// "X019.BIN: expected 32768 bytes, found 100 bytes".
+std::string problemLine(const Problem& problem);
+
+// Everything that keeps seed from being a whole, consistent seed of clean, sorted by file in
+// staging list order, then offset.
+std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
+
+struct VerifyOptions {
+  std::filesystem::path clean = "Clean";
+  std::filesystem::path seed = "Seed";
+};
+
+// "sound: ..." on out and 0, or one problem line each on out, their count on err, and 1.
+int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace ostravale

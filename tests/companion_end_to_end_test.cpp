@@ -1,0 +1,171 @@
+// Runs the built ostravale command the way a player does, in a folder of its own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/sample_clean.h"
+#include "tests/test_support.h"
+
+namespace ostravale {
+namespace {
+
+using testing::readFile;
+using testing::snapshotFolder;
+using testing::TempFolder;
+using testing::writeFile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome runIn(const std::filesystem::path& folder, const std::string& program,
+              const std::string& arguments) {
+  const std::string command = "cd \"" + folder.string() + "\" && \"" + program + "\" " + arguments +
+                              " </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(folder / "out.txt"),
+                  readText(folder / "err.txt")};
+  std::filesystem::remove(folder / "out.txt");
+  std::filesystem::remove(folder / "err.txt");
+  return outcome;
+}
+
+Outcome ostravale(const std::filesystem::path& folder, const std::string& arguments) {
+  return runIn(folder, OSTRAVALE_COMPANION_EXE, arguments);
+}
+
+// "seed value N\nfingerprint F\n" -> N and F.
+std::pair<std::string, std::string> valueAndFingerprint(const std::string& out) {
+  const auto valueEnd = out.find('\n');
+  const auto printAt = out.find("fingerprint ");
+  if (valueEnd == std::string::npos || printAt == std::string::npos) return {};
+  return {out.substr(11, valueEnd - 11), out.substr(printAt + 12, 8)};
+}
+
+TEST(CompanionEndToEndTest, GenerateThenVerifyAndSpoilerAgree) {
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  const auto cleanBefore = snapshotFolder(folder.path() / "Clean");
+
+  const Outcome generated = ostravale(folder.path(), "generate --seed-value 123456");
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  const auto [value, print] = valueAndFingerprint(generated.out);
+  EXPECT_EQ(value, "123456");
+
+  const Outcome verified = ostravale(folder.path(), "verify");
+  EXPECT_EQ(verified.status, 0) << verified.out;
+  EXPECT_EQ(verified.out, "sound: a whole seed of the Clean folder, fingerprint " + print + "\n");
+
+  const Outcome spoiler = ostravale(folder.path(), "spoiler --json");
+  ASSERT_EQ(spoiler.status, 0) << spoiler.err;
+  const auto json = nlohmann::json::parse(spoiler.out);
+  EXPECT_EQ(json["fingerprint"], print);
+  EXPECT_EQ(json["problems"], 0);
+  const auto x1btl114 = readFile(folder.path() / "Seed" / "X1BTL114.BIN");
+  EXPECT_EQ(json["scene"]["character"], x1btl114[7265]);
+  EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore);
+}
+
+struct Damage {
+  std::string name;
+  // Damages the Seed folder; returns the start of the line verify must print for it.
+  std::function<std::string(const std::filesystem::path& folder)> apply;
+  friend std::ostream& operator<<(std::ostream& out, const Damage& damage) {
+    return out << damage.name;
+  }
+};
+
+const Damage kDamages[] = {
+    {"FlippedByte",
+     [](const std::filesystem::path& folder) {
+       auto bytes = readFile(folder / "Seed" / "X1GDI4.BIN");
+       const int clean = bytes[5];
+       bytes[5] ^= 0x01;
+       writeFile(folder / "Seed" / "X1GDI4.BIN", bytes);
+       return "X1GDI4.BIN 5: expected " + std::to_string(clean) + " (as in Clean), found " +
+              std::to_string(bytes[5]);
+     }},
+    {"MissingFile",
+     [](const std::filesystem::path& folder) {
+       std::filesystem::remove(folder / "Seed" / "X1OBU.BIN");
+       const auto size = std::filesystem::file_size(folder / "Clean" / "X1OBU.BIN");
+       return "X1OBU.BIN: expected a file of " + std::to_string(size) + " bytes, found none";
+     }},
+    {"TruncatedFile",
+     [](const std::filesystem::path& folder) {
+       const auto size = std::filesystem::file_size(folder / "Clean" / "X1MARY.BIN");
+       std::filesystem::resize_file(folder / "Seed" / "X1MARY.BIN", size - 1);
+       return "X1MARY.BIN: expected " + std::to_string(size) + " bytes, found " +
+              std::to_string(size - 1) + " bytes";
+     }},
+    {"StaleFileFromAnotherSeed",
+     [](const std::filesystem::path& folder) {
+       TempFolder other;
+       writeSampleFolder(other.path(), false);
+       EXPECT_EQ(ostravale(other.path(), "generate --seed-value 654321").status, 0);
+       std::filesystem::copy_file(other.path() / "Seed" / "X033.BIN", folder / "Seed" / "X033.BIN",
+                                  std::filesystem::copy_options::overwrite_existing);
+       return std::string("X033.BIN ");
+     }},
+};
+
+class CompanionVerifyDamageTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(CompanionVerifyDamageTest, FailsWithTheLineOfTheDamage) {
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  ASSERT_EQ(ostravale(folder.path(), "generate --seed-value 123456").status, 0);
+  const std::string line = GetParam().apply(folder.path());
+  const Outcome verified = ostravale(folder.path(), "verify");
+  EXPECT_EQ(verified.status, 1);
+  EXPECT_EQ(verified.out.rfind(line, 0), 0u) << verified.out;
+  EXPECT_NE(verified.err.find("problem"), std::string::npos) << verified.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CompanionVerifyDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CompanionEndToEndTest, FindSeedNamesTheValueOfAClassicRunAndGenerateRemakesIt) {
+  TempFolder classic;
+  writeSampleFolder(classic.path());
+  ASSERT_EQ(runIn(classic.path(), OSTRAVALE_RANDOMIZER_EXE, "").status, 0);
+
+  const Outcome found = ostravale(classic.path(), "find-seed --window 3600");
+  ASSERT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.err, "");  // no progress lines when standard error is no terminal
+  const auto [value, print] = valueAndFingerprint(found.out);
+
+  TempFolder again;
+  writeSampleFolder(again.path(), false);
+  const Outcome generated = ostravale(again.path(), "generate --seed-value " + value);
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  EXPECT_EQ(valueAndFingerprint(generated.out).second, print);
+  EXPECT_EQ(snapshotFolder(again.path() / "Seed"), snapshotFolder(classic.path() / "Seed"));
+}
+
+TEST(CompanionEndToEndTest, BadUsageExitsWithStatus2) {
+  TempFolder folder;
+  for (const char* arguments :
+       {"", "generate --seed-value x", "verify --seed", "find-seed --window -3"}) {
+    const Outcome outcome = ostravale(folder.path(), arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments;
+    EXPECT_EQ(outcome.out, "") << arguments;
+  }
+}
+
+}  // namespace
+}  // namespace ostravale
