@@ -3,10 +3,90 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
+#include <utility>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace ostravale::testing {
+
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The paths of the tests hold no quotes.
+std::string quoted(const std::filesystem::path& path) { return '"' + path.string() + '"'; }
+
+#ifdef _WIN32
+
+// What "pause" says depends on the system's language: ask it once.
+std::string askKeyWaitPrompt() {
+  const TempFolder folder;
+  const std::filesystem::path file = folder.path() / "prompt.txt";
+  (void)std::system(("pause <NUL >" + quoted(file)).c_str());
+  return readText(file);
+}
+
+const std::string& keyWaitPrompt() {
+  static const std::string prompt = askKeyWaitPrompt();
+  return prompt;
+}
+
+std::string commandLine(const std::filesystem::path& program, const std::filesystem::path& folder,
+                        std::string_view arguments) {
+  return "cd /d " + quoted(folder) + " && " + quoted(program) + " " + std::string(arguments) +
+         " <NUL >out.txt 2>err.txt";
+}
+
+int exitStatus(int raw) { return raw; }
+
+#else
+
+// The tool's own prompt, and the line end it writes once the key came.
+const std::string& keyWaitPrompt() {
+  static const std::string prompt = "Press any key to continue . . . \n";
+  return prompt;
+}
+
+std::string commandLine(const std::filesystem::path& program, const std::filesystem::path& folder,
+                        std::string_view arguments) {
+  return "cd " + quoted(folder) + " && " + quoted(program) + " " + std::string(arguments) +
+         " </dev/null >out.txt 2>err.txt";
+}
+
+int exitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+#endif
+
+// Splits at LF or CR LF; a prompt ends the line before it, as it does on screen after the key.
+std::vector<std::string> transcriptLines(std::string_view text, std::string_view prompt) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    if (!prompt.empty() && text.starts_with(prompt)) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.emplace_back(kPauseMark);
+      text.remove_prefix(prompt.size());
+    } else if (text.starts_with('\n') || text.starts_with("\r\n")) {
+      lines.push_back(std::exchange(line, {}));
+      text.remove_prefix(text.front() == '\r' ? 2 : 1);
+    } else {
+      line += text.front();
+      text.remove_prefix(1);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
 
 std::int32_t ScriptedRandom::rand() {
   if (next_ >= values_.size()) {
@@ -38,10 +118,23 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& file) {
 
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(const std::filesystem::path& folder) {
+ProgramRun runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      std::string_view arguments) {
+  const std::filesystem::path absolute = std::filesystem::absolute(program).make_preferred();
+  const int raw = std::system(commandLine(absolute, folder, arguments).c_str());
+  ProgramRun run{exitStatus(raw), transcriptLines(readText(folder / "out.txt"), keyWaitPrompt()),
+                 transcriptLines(readText(folder / "err.txt"), keyWaitPrompt())};
+  std::filesystem::remove(folder / "out.txt");
+  std::filesystem::remove(folder / "err.txt");
+  return run;
+}
+
+std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
+    const std::filesystem::path& folder) {
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;

@@ -15,6 +15,17 @@ namespace ostravale::testing {
 
 inline constexpr std::string_view kPauseMark = "<pause>";
 
+// The Windows build skips the cases its platform cannot set up, giving these reasons.
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+inline constexpr std::string_view kNoSymlinksOnWindows =
+    "the Windows runtime of this build cannot make symbolic links";
+inline constexpr std::string_view kOneSpellingOnWindows =
+    "the Windows file system keeps one file for all letter cases of a name";
+
 // Keeps every line and every pause, in order, as one transcript.
 class RecordingConsole : public Console {
  public:
@@ -53,7 +64,21 @@ class TempFolder {
 std::vector<std::uint8_t> readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
+// What a program left behind that ran through the platform's command processor. Lines have no
+// line end (CR LF on Windows); each key-wait prompt found in a stream is a kPauseMark line there.
+struct ProgramRun {
+  int status = -1;
+  std::vector<std::string> out;
+  std::vector<std::string> err;
+};
+
+// Runs program in folder with the arguments (handed to the command processor as they are) and
+// an empty standard input, capturing both output streams.
+ProgramRun runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                      std::string_view arguments);
+
 // Every regular file below folder, by its path relative to folder, with its bytes.
-std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(const std::filesystem::path& folder);
+std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
+    const std::filesystem::path& folder);
 
 }  // namespace ostravale::testing

@@ -12,10 +12,10 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <cerrno>
-#include <csignal>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace ostravale {
@@ -35,15 +35,6 @@ bool standardErrorIsTerminal() {
 
 namespace {
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::vector<std::string_view> splitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -56,6 +47,26 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
   return parts;
 }
 
+#ifdef _WIN32
+
+// The file system itself matches names without regard to letter case.
+std::filesystem::path matchComponent(const std::filesystem::path& folder, std::string_view name) {
+  return folder / std::string(name);
+}
+
+#else
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 std::filesystem::path matchComponent(const std::filesystem::path& folder, std::string_view name) {
   std::error_code ec;
   const std::filesystem::path exact = folder / std::string(name);
@@ -64,13 +75,16 @@ std::filesystem::path matchComponent(const std::filesystem::path& folder, std::s
     return exact;
   }
   std::vector<std::string> matches;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::string entry = it->path().filename().string();
     if (sameIgnoringCase(entry, name)) matches.push_back(std::move(entry));
   }
   if (matches.empty()) return exact;
   return folder / *std::min_element(matches.begin(), matches.end());
 }
+
+#endif
 
 }  // namespace
 
@@ -102,7 +116,8 @@ WriteStatus DiskFileStore::write(std::string_view path, std::span<const std::uin
   const std::filesystem::path file = resolveToolPath(root_, path);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return WriteStatus::CannotOpen;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return out ? WriteStatus::Ok : WriteStatus::Incomplete;
 }

@@ -19,6 +19,7 @@ bool standardErrorIsTerminal();
 // Resolves a tool path such as "Seed\x033.BIN" below root: backslash separates folders and each
 // component matches an existing entry whatever its letter case (the exact spelling first, else
 // the first case-insensitive match in byte order). Components without a match keep the spelling.
+// On Windows the file system does the matching, and the path keeps the spelling given.
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path);
 
 // The game files on disk, below a working folder.

@@ -36,7 +36,10 @@ class ResolveToolPathTest : public DiskFileStoreTest,
 
 TEST_P(ResolveToolPathTest, ReachesExistingFileWhateverItsCase) {
   writeFile(at(GetParam().onDisk), {42});
-  EXPECT_EQ(resolveToolPath(folder.path(), GetParam().asked), at(GetParam().onDisk));
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::equivalent(resolveToolPath(folder.path(), GetParam().asked),
+                                          at(GetParam().onDisk), ec))
+      << ec.message();
   EXPECT_EQ(store.read(GetParam().asked).bytes, Bytes{42});
 }
 
@@ -49,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, ResolveToolPathTest,
                                            ResolveCase{"Seed/X013.BIN", "Seed/X013.BIN"}));
 
 TEST_F(DiskFileStoreTest, ExactSpellingWinsThenLowestMatch) {
+  if (testing::kWindows) GTEST_SKIP() << testing::kOneSpellingOnWindows;
   writeFile(at("Seed/x033.BIN"), {1});
   writeFile(at("Seed/X033.BIN"), {2});
   writeFile(at("Seed/X033.bin"), {3});
@@ -69,7 +73,9 @@ TEST_F(DiskFileStoreTest, WriteReachesStagedFileAndCreatesNoSecond) {
 
 TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGiven) {
   ASSERT_EQ(store.write("Seed\\X1BAlSA.BIN", Bytes{1}), WriteStatus::Ok);
-  EXPECT_TRUE(std::filesystem::exists(at("Seed/X1BAlSA.BIN")));
+  const std::filesystem::directory_iterator entries(at("Seed"));
+  ASSERT_NE(entries, std::filesystem::directory_iterator());
+  EXPECT_EQ(entries->path().filename(), "X1BAlSA.BIN");
 }
 
 TEST_F(DiskFileStoreTest, FolderOrMissingFileCannotBeRead) {
@@ -89,11 +95,16 @@ TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
   EXPECT_EQ(store.write("Nowhere\\X013.BIN", Bytes{1}), WriteStatus::CannotOpen);
 }
 
-TEST_F(DiskFileStoreTest, SameFileSeesLinksAndCase) {
+TEST_F(DiskFileStoreTest, SameFileSeesLinks) {
+  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
   writeFile(at("Clean/X013.BIN"), {1});
-  writeFile(at("Seed/X019.BIN"), {1});
   std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
   EXPECT_TRUE(store.sameFile("Seed\\X013.BIN", "Clean\\x013.bin"));
+}
+
+TEST_F(DiskFileStoreTest, SameFileSeesCaseAndTellsFilesApart) {
+  writeFile(at("Clean/X013.BIN"), {1});
+  writeFile(at("Seed/X019.BIN"), {1});
   EXPECT_TRUE(store.sameFile("Seed\\X019.BIN", "SEED\\X019.BIN"));
   EXPECT_FALSE(store.sameFile("Seed\\X019.BIN", "Clean\\X013.BIN"));
   EXPECT_FALSE(store.sameFile("Seed\\X022.BIN", "Clean\\X022.BIN"));
