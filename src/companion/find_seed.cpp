@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -47,6 +48,34 @@ bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
 }
 
+// High bit of each byte of the word set where that byte is not zero.
+constexpr std::uint64_t nonZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return (((word & kLow7) + kLow7) | word) & ~kLow7;
+}
+
+std::uint64_t wordAt(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// True when some byte of next differs both from previous and from wanted: eight bytes a step,
+// since every write of a candidate is scanned whole.
+bool changesAwayFrom(std::span<const std::uint8_t> next, const Bytes& previous,
+                     const Bytes& wanted) {
+  const std::size_t size = next.size();
+  std::size_t i = 0;
+  std::uint64_t away = 0;
+  for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+    const std::uint64_t word = wordAt(&next[i]);
+    away |= nonZeroBytes(word ^ wordAt(&previous[i])) & nonZeroBytes(word ^ wordAt(&wanted[i]));
+  }
+  for (; i < size; ++i)
+    away |= static_cast<std::uint64_t>(next[i] != previous[i] && next[i] != wanted[i]);
+  return away != 0;
+}
+
 // The files of one candidate: what its run wrote, over the staged files shared by all
 // candidates. A write must agree with the target at every byte it changes: the tool writes each
 // byte of a seed in one load and save cycle only, so a changed byte already has its final value.
@@ -69,10 +98,7 @@ class CandidateStore final : public FileStore {
     const std::size_t index = seedIndex(path);
     const Bytes* previous = current(path);
     if (previous == nullptr || previous->size() != bytes.size()) throw CandidateMismatch{};
-    const Bytes& wanted = target_[index];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] != (*previous)[i] && bytes[i] != wanted[i]) throw CandidateMismatch{};
-    }
+    if (changesAwayFrom(bytes, *previous, target_[index])) throw CandidateMismatch{};
     Written& file = written_[index];
     file.bytes.assign(bytes.begin(), bytes.end());
     file.active = true;

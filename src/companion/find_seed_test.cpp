@@ -71,9 +71,12 @@ TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreads) {
 
 TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {
   const SeedSearch search(clean(), target());
-  // Centre 10 above: candidates 10 below to 9 above, then 11 below ... with a window of 20.
-  EXPECT_EQ(search.find(std::int64_t{kMadeWith} + 10, 20, 2), std::nullopt);
-  EXPECT_EQ(search.find(std::int64_t{kMadeWith} + 10, 21, 2), kMadeWith);
+  const auto made = std::int64_t{kMadeWith};
+  // A window of w reaches w / 2 below the centre and (w - 1) / 2 above it.
+  EXPECT_EQ(search.find(made + 10, 19, 2), std::nullopt);
+  EXPECT_EQ(search.find(made + 10, 20, 2), kMadeWith);
+  EXPECT_EQ(search.find(made - 10, 20, 2), std::nullopt);
+  EXPECT_EQ(search.find(made - 10, 21, 2), kMadeWith);
 }
 
 TEST_F(SeedSearchTest, OneChangedByteAnywhereMakesEveryCandidateFail) {
