@@ -1,10 +1,7 @@
 // Runs the built ostravale command the way a player does, in a folder of its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -21,30 +18,26 @@ using testing::snapshotFolder;
 using testing::TempFolder;
 using testing::writeFile;
 
+// The output of a run of the built program, its lines joined with "\n" line ends.
 struct Outcome {
   int status;
   std::string out;
   std::string err;
 };
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
 }
 
-Outcome runIn(const std::filesystem::path& folder, const std::string& program,
-              const std::string& arguments) {
-  const std::string command = "cd \"" + folder.string() + "\" && \"" + program + "\" " + arguments +
-                              " </dev/null >out.txt 2>err.txt";
-  const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(folder / "out.txt"),
-                  readText(folder / "err.txt")};
-  std::filesystem::remove(folder / "out.txt");
-  std::filesystem::remove(folder / "err.txt");
-  return outcome;
+Outcome runIn(const std::filesystem::path& folder, const std::filesystem::path& program,
+              std::string_view arguments) {
+  const testing::ProgramRun run = testing::runProgram(program, folder, arguments);
+  return {run.status, joined(run.out), joined(run.err)};
 }
 
-Outcome ostravale(const std::filesystem::path& folder, const std::string& arguments) {
+Outcome ostravale(const std::filesystem::path& folder, std::string_view arguments) {
   return runIn(folder, OSTRAVALE_COMPANION_EXE, arguments);
 }
 
