@@ -110,8 +110,8 @@ const Damage kDamages[] = {
        TempFolder other;
        writeSampleFolder(other.path(), false);
        EXPECT_EQ(ostravale(other.path(), "generate --seed-value 654321").status, 0);
-       std::filesystem::copy_file(other.path() / "Seed" / "X033.BIN", folder / "Seed" / "X033.BIN",
-                                  std::filesystem::copy_options::overwrite_existing);
+       // Rewritten, not copied: the Windows runtime's copy_file fails on an existing file.
+       writeFile(folder / "Seed" / "X033.BIN", readFile(other.path() / "Seed" / "X033.BIN"));
        return std::string("X033.BIN ");
      }},
 };

@@ -54,6 +54,11 @@ TEST_F(FolderFileStoreTest, SeesASeedFolderThatIsTheCleanFolder) {
   EXPECT_FALSE(apart.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
   FolderFileStore same(clean_, clean_);
   EXPECT_TRUE(same.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
+}
+
+TEST_F(FolderFileStoreTest, SeesASeedFileLinkedToACleanFile) {
+  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
+  FolderFileStore apart(clean_, seed_);
   std::filesystem::create_symlink(clean_ / "X1BALSA.BIN", seed_ / "X1BALSA.BIN");
   EXPECT_TRUE(apart.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
   EXPECT_TRUE(apart.isLinked("Seed\\X1BAlSA.BIN"));
