@@ -161,8 +161,12 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
     std::string places;
     std::string lastFile;
     for (const FilePlace& place : recruit.places) {
-      if (place.file != lastFile) places += (places.empty() ? "" : ", ") + place.file;
-      places += " " + std::to_string(place.offset);
+      if (place.file != lastFile) {
+        if (!places.empty()) places += ", ";
+        places += place.file;
+      }
+      places += ' ';
+      places += std::to_string(place.offset);
       lastFile = place.file;
     }
     out << "  " << padded(positionName(recruit.position), 10)
@@ -172,8 +176,10 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
   out << "\nTreasure\n  slot  file      offset  category  item\n";
   for (const SlotSpoiler& slot : spoiler.treasure) {
     std::string item = slot.coinFlip == CoinFlip::Emptied ? "" : std::to_string(slot.item);
-    if (slot.coinFlip != CoinFlip::None)
-      item += (item.empty() ? "" : " ") + std::string(coinFlipName(slot.coinFlip));
+    if (slot.coinFlip != CoinFlip::None) {
+      if (!item.empty()) item += ' ';
+      item += coinFlipName(slot.coinFlip);
+    }
     out << "  " << padded(std::to_string(slot.slot), 6) << padded(slot.place.file, 10)
         << padded(hex(slot.place.offset), 8) << padded(std::to_string(slot.category), 10) << item
         << "\n";

@@ -45,7 +45,10 @@ std::string idList(RosterGroup group) {
     ids.push_back(kRecruitTable[static_cast<std::size_t>(recruit)].id);
   std::sort(ids.begin(), ids.end());
   std::string text;
-  for (std::int32_t id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
+  for (std::int32_t id : ids) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(id);
+  }
   return text;
 }
 
