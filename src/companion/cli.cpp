@@ -39,7 +39,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "check a Seed folder, find the seed value of a Seed folder.",
       "ostravale"};
   app.require_subcommand(1);
-  app.set_help_all_flag("--help-all", "Every subcommand's help");
 
   GenerateOptions generate;
   std::uint64_t seedValue = 0;
@@ -101,9 +100,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
-  } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
     return 0;
   } catch (const CLI::ParseError& error) {
     std::string command = "ostravale";

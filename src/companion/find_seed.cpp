@@ -324,6 +324,10 @@ std::optional<std::int64_t> parseTime(std::string_view text) {
 }
 
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.window == 0) {
+    err << "a window of 0 seconds holds no candidate\n";
+    return 2;
+  }
   FolderFileStore store(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");

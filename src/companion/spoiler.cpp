@@ -21,6 +21,8 @@ namespace ostravale {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 // Bumped whenever a key of the JSON form changes meaning or goes away.
 constexpr int kJsonFormat = 1;
 
@@ -56,6 +58,29 @@ const char* coinFlipName(CoinFlip flip) {
   return "";
 }
 
+// "X1BTL107 3733, X1BOCHI 2041 2047".
+std::string placesText(const std::vector<FilePlace>& places) {
+  std::string text;
+  std::string lastFile;
+  for (const FilePlace& place : places) {
+    if (place.file != lastFile) {
+      if (!text.empty()) text += ", ";
+      text += place.file;
+    }
+    text += ' ';
+    text += std::to_string(place.offset);
+    lastFile = place.file;
+  }
+  return text;
+}
+
+Json placesJson(const std::vector<FilePlace>& places) {
+  Json json = Json::array();
+  for (const FilePlace& place : places)
+    json.push_back({{"file", place.file}, {"offset", place.offset}});
+  return json;
+}
+
 void readRecruits(const RosterReading& roster, Spoiler& spoiler) {
   for (const JoinPointReading& point : roster.points) {
     RecruitSpoiler recruit{point.position, idOf(*point.recruit), {}};
@@ -63,6 +88,9 @@ void readRecruits(const RosterReading& roster, Spoiler& spoiler) {
       recruit.places.push_back({stagedName(byte.row->path), byte.offset});
     }
     spoiler.recruits.push_back(std::move(recruit));
+  }
+  for (const RecruitByte& byte : roster.drawnBytes) {
+    spoiler.scenePlaces.push_back({stagedName(byte.row->path), byte.offset});
   }
   // The scene comes in story order after the positions whose rows precede its file's.
   const RecruitSubstitution* scene = roster.drawnBytes.front().row;
@@ -155,22 +183,13 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
     if (i == spoiler.sceneAfter) {
       out << "  " << padded("scene", 10)
           << padded("character " + std::to_string(spoiler.sceneCharacter), 15)
-          << "X1BTL114, the character of early " << spoiler.scenePosition << "\n";
+          << placesText(spoiler.scenePlaces) << " (the character of early " << spoiler.scenePosition
+          << ")\n";
     }
     const RecruitSpoiler& recruit = spoiler.recruits[i];
-    std::string places;
-    std::string lastFile;
-    for (const FilePlace& place : recruit.places) {
-      if (place.file != lastFile) {
-        if (!places.empty()) places += ", ";
-        places += place.file;
-      }
-      places += ' ';
-      places += std::to_string(place.offset);
-      lastFile = place.file;
-    }
     out << "  " << padded(positionName(recruit.position), 10)
-        << padded("character " + std::to_string(recruit.character), 15) << places << "\n";
+        << padded("character " + std::to_string(recruit.character), 15)
+        << placesText(recruit.places) << "\n";
   }
 
   out << "\nTreasure\n  slot  file      offset  category  item\n";
@@ -206,25 +225,21 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
 }
 
 void printSpoilerJson(const Spoiler& spoiler, std::ostream& out) {
-  using Json = nlohmann::ordered_json;
   Json json;
   json["format"] = kJsonFormat;
   json["fingerprint"] = spoiler.fingerprint;
   json["problems"] = spoiler.problems ? Json(*spoiler.problems) : Json(nullptr);
   json["recruits"] = Json::array();
   for (const RecruitSpoiler& recruit : spoiler.recruits) {
-    Json places = Json::array();
-    for (const FilePlace& place : recruit.places)
-      places.push_back({{"file", place.file}, {"offset", place.offset}});
     json["recruits"].push_back(
         {{"group", recruit.position.group == RosterGroup::Early ? "early" : "late"},
          {"position", recruit.position.index},
          {"character", recruit.character},
-         {"places", std::move(places)}});
+         {"places", placesJson(recruit.places)}});
   }
-  json["scene"] = {{"file", "X1BTL114"},
-                   {"position", spoiler.scenePosition},
-                   {"character", spoiler.sceneCharacter}};
+  json["scene"] = {{"position", spoiler.scenePosition},
+                   {"character", spoiler.sceneCharacter},
+                   {"places", placesJson(spoiler.scenePlaces)}};
   json["treasure"] = Json::array();
   for (const SlotSpoiler& slot : spoiler.treasure) {
     json["treasure"].push_back(

@@ -53,7 +53,8 @@ struct Spoiler {
   std::vector<RecruitSpoiler> recruits;  // the 19 join positions in story order
   std::size_t sceneAfter = 0;            // recruits[0 .. sceneAfter) come before the X1BTL114 scene
   std::int32_t sceneCharacter = 0;
-  std::int32_t scenePosition = 0;
+  std::int32_t scenePosition = 0;  // the early position whose character the scene names
+  std::vector<FilePlace> scenePlaces;
   std::vector<SlotSpoiler> treasure;  // all 267 slots
   std::vector<KeyItemSpoiler> keyItems;
   std::vector<CodePairSpoiler> codePairs;
