@@ -368,6 +368,7 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
     return 0;
   }
   for (const Problem& problem : problems) out << problemLine(problem) << "\n";
+  out << std::flush;
   err << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
   return 1;
 }
