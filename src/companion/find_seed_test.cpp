@@ -103,6 +103,13 @@ TEST_F(SeedSearchTest, ReportsProgressUpToTheWholeWindow) {
   }
 }
 
+FindSeedOptions optionsIn(const testing::TempFolder& folder) {
+  FindSeedOptions options;
+  options.clean = folder.path() / "Clean";
+  options.seed = folder.path() / "Seed";
+  return options;
+}
+
 TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
   testing::TempFolder folder;
   writeSampleFolder(folder.path());
@@ -114,9 +121,7 @@ TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
   const std::string made = generated.str().substr(11, generated.str().find('\n') - 11);
   std::ostringstream out;
   std::ostringstream err;
-  FindSeedOptions options;
-  options.clean = folder.path() / "Clean";
-  options.seed = folder.path() / "Seed";
+  FindSeedOptions options = optionsIn(folder);
   options.window = 600;
   EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
   EXPECT_EQ(out.str().rfind("seed value " + made + "\nfingerprint ", 0), 0u) << out.str();
@@ -127,9 +132,7 @@ TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
   writeSampleFolder(folder.path());
   std::ostringstream out;
   std::ostringstream err;
-  FindSeedOptions options;
-  options.clean = folder.path() / "Clean";
-  options.seed = folder.path() / "Seed";
+  FindSeedOptions options = optionsIn(folder);
   options.around = 0;
   EXPECT_EQ(runFindSeed(options, out, err), 1);
   EXPECT_EQ(out.str(), "");
