@@ -284,10 +284,20 @@ class Checker {
                               std::to_string(kDrawnEarlyFirst) + " to " +
                               std::to_string(kDrawnEarlyLast);
     if (roster.orders && roster.drawnRecruit && !roster.drawnPosition) {
+      std::string ids;
+      for (std::int32_t k = kDrawnEarlyFirst; k <= kDrawnEarlyLast; ++k) {
+        if (!ids.empty()) ids += ' ';
+        ids += std::to_string(
+            kRecruitTable[static_cast<std::size_t>(
+                              roster.orders->earlyOrder[static_cast<std::size_t>(k)])]
+                .id);
+      }
       for (const RecruitByte& byte : roster.drawnBytes) {
         if (!byteAt(byte.row->path, byte.offset)) continue;
+        const std::string times = byte.row->value.kind == ValueKind::IdTimes4 ? "4 x " : "";
         report(*GameFiles::indexOf(byte.row->path), byte.offset,
-               encodingOf(*byte.row, RosterGroup::Early) + " of " + drawn,
+               times + "an id of early " + std::to_string(kDrawnEarlyFirst) + " to " +
+                   std::to_string(kDrawnEarlyLast) + " (" + ids + ") for the X1BTL114 scene",
                std::to_string(*byte.value));
       }
       return;

@@ -58,7 +58,7 @@ std::int32_t otherEarlyId(std::int32_t id) { return id == 1 ? 2 : 1; }
 
 struct Corruption {
   std::string name;
-  // Changes one byte of the seed and returns the one line verify must print for it.
+  // Damages the seed and returns the lines verify must print for it, joined by "\n".
   std::function<std::string(MemoryFileStore&)> apply;
   friend std::ostream& operator<<(std::ostream& out, const Corruption& c) { return out << c.name; }
 };
@@ -129,6 +129,26 @@ const Corruption kCorruptions[] = {
                       std::to_string(4 * id) + " (4 x id " + std::to_string(id) +
                           " of the X1BTL114 scene, an early position 4 to 9)");
      }},
+    {"X1BTL114SceneNamesAnEarlyPositionOutside4To9",
+     [](MemoryFileStore& s) {
+       const RosterOrders orders = *readRoster(GameFiles::read(s, "Seed")).orders;
+       auto idAt = [&](std::size_t k) {
+         return kRecruitTable[static_cast<std::size_t>(orders.earlyOrder[k])].id;
+       };
+       const std::int32_t outside = idAt(0);
+       std::string ids;
+       for (std::size_t k = 4; k <= 9; ++k) {
+         if (k > 4) ids += ' ';
+         ids += std::to_string(idAt(k));
+       }
+       pokeStoredByte(s, "Seed\\X1BTL114.BIN", 7249, static_cast<std::uint8_t>(4 * outside));
+       pokeStoredByte(s, "Seed\\X1BTL114.BIN", 7265, static_cast<std::uint8_t>(outside));
+       const std::string expected = "an id of early 4 to 9 (" + ids + ") for the X1BTL114 scene";
+       return "X1BTL114.BIN 7249: expected 4 x " + expected + ", found " +
+              std::to_string(4 * outside) + "\nX1BTL114.BIN 7265: expected " + expected +
+              ", found " + std::to_string(outside) + "\n" +
+              setByte(s, "Seed\\X1BTL114.BIN", 7303, static_cast<std::uint8_t>(outside), expected);
+     }},
     {"JoinProfileOfX033",
      [](MemoryFileStore& s) {
        const std::int32_t id = earlyId(s, 5);
@@ -161,8 +181,10 @@ class VerifyCorruptionTest : public ::testing::TestWithParam<Corruption> {};
 
 TEST_P(VerifyCorruptionTest, NamesTheOneWrongByte) {
   MemoryFileStore store = sampleSeedStore(kSeedValue);
-  const std::string expected = GetParam().apply(store);
-  EXPECT_EQ(problemLines(store), std::vector<std::string>{expected});
+  std::string expected = GetParam().apply(store);
+  std::string lines;
+  for (const std::string& line : problemLines(store)) lines += (lines.empty() ? "" : "\n") + line;
+  EXPECT_EQ(lines, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, VerifyCorruptionTest, ::testing::ValuesIn(kCorruptions),
