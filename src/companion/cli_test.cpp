@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "companion/find_seed.h"
+#include "companion/generate.h"
+#include "companion/spoiler.h"
+#include "companion/verify.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -91,7 +96,47 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
   }
 }
 
-TEST(CommandLineTest, GenerateWithoutCleanFolderExplainsInsteadOfRunning) {
+TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
+  testing::TempFolder folder;
+  const auto absent = folder.path() / "absent";
+  const auto present = folder.path();
+  using Command = std::function<int(std::ostream&, std::ostream&)>;
+  const std::vector<std::pair<Command, std::string>> commands = {
+      {[&](auto& out, auto& err) {
+         return runGenerate({1u, absent, present / "out", {}}, out, err);
+       },
+       "Clean"},
+      {[&](auto& out, auto& err) {
+         return runVerify({absent, present}, out, err);
+       },
+       "Clean"},
+      {[&](auto& out, auto& err) {
+         return runVerify({present, absent}, out, err);
+       },
+       "Seed"},
+      {[&](auto& out, auto& err) {
+         return runSpoiler({present, absent, false}, out, err);
+       },
+       "Seed"},
+      {[&](auto& out, auto& err) {
+         FindSeedOptions options;
+         options.clean = present;
+         options.seed = absent;
+         return runFindSeed(options, out, err);
+       },
+       "Seed"},
+  };
+  for (const auto& [command, role] : commands) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(command(out, err), 2) << role;
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "no " + role + " folder at " + absent.string() + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(present / "out"));
+}
+
+TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {
   testing::TempFolder folder;
   const Outcome outcome = run({"generate", "--clean", folder.path().string(), "--out",
                                folder.path().string(), "--seed-value", "5"});

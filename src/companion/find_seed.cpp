@@ -324,6 +324,7 @@ std::optional<std::int64_t> parseTime(std::string_view text) {
 }
 
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
+  if (!isFolder(options.clean, "Clean", err) || !isFolder(options.seed, "Seed", err)) return 2;
   if (options.window == 0) {
     err << "a window of 0 seconds holds no candidate\n";
     return 2;

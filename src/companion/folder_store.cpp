@@ -1,5 +1,6 @@
 #include "companion/folder_store.h"
 
+#include <ostream>
 #include <system_error>
 
 namespace ostravale {
@@ -49,6 +50,13 @@ bool FolderFileStore::sameFile(std::string_view first, std::string_view second) 
 bool FolderFileStore::isLinked(std::string_view path) {
   const auto where = route(path);
   return where && storeOf(where->folder).isLinked(where->rest);
+}
+
+bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  err << "no " << role << " folder at " << folder.string() << "\n";
+  return false;
 }
 
 }  // namespace ostravale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string_view>
 
@@ -35,5 +36,9 @@ class FolderFileStore : public FileStore {
   DiskFileStore clean_;
   DiskFileStore seed_;
 };
+
+// True for an existing folder; otherwise false after a line on err naming it as the folder of
+// role ("Clean", "Seed").
+bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err);
 
 }  // namespace ostravale

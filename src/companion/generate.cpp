@@ -50,6 +50,7 @@ class GenerateConsole final : public Console {
 }  // namespace
 
 int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
+  if (!isFolder(options.clean, "Clean", err)) return 2;
   std::error_code ec;
   std::filesystem::create_directories(options.out, ec);
   if (ec || !std::filesystem::is_directory(options.out)) {
