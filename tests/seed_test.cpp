@@ -20,6 +20,7 @@
 #include "patch/memory_file_store.h"
 #include "recruit/join_profiles.h"
 #include "recruit/recruit_table.h"
+#include "tests/join_position_bytes.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 #include "treasure/slot_plans.h"
@@ -31,31 +32,6 @@ using testing::RecordingConsole;
 using testing::snapshotFolder;
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-// The place of each join position that names its character by id, one per position.
-struct NamingByte {
-  std::string_view file;
-  std::int32_t offset;
-};
-constexpr std::array<NamingByte, 11> kEarlyNaming = {{{"X1OP103", 6259},
-                                                      {"X1OP103", 7791},
-                                                      {"X1OP103", 7787},
-                                                      {"X1BTL102", 7157},
-                                                      {"X1BAlSA", 4277},
-                                                      {"X1BTL106", 435},
-                                                      {"X1BTL107", 3733},
-                                                      {"X1TWN08B", 7389},
-                                                      {"X1BTL110", 1907},
-                                                      {"X1BTL111", 2587},
-                                                      {"X1STRI", 2311}}};
-constexpr std::array<NamingByte, 8> kLateNaming = {{{"X1BOCHIM", 203},
-                                                    {"X1BAKA", 1563},
-                                                    {"X1A_RM01", 251},
-                                                    {"X1BTL117", 5229},
-                                                    {"X1RINO", 4731},
-                                                    {"X1BTL122", 1649},
-                                                    {"X1BTL125", 957},
-                                                    {"X1MARO2", 3303}}};
 
 // A finished seed and the clean files it was made from, both by base name of the staging list.
 class SeedFiles {
@@ -91,8 +67,10 @@ std::int32_t recordOffsetOfId(std::int32_t id) { return 7586 + 32 * (id - 1); }
 
 void expectRecruitFacts(const SeedFiles& files) {
   std::vector<std::int32_t> early, late;
-  for (const NamingByte& place : kEarlyNaming) early.push_back(files.at(place.file, place.offset));
-  for (const NamingByte& place : kLateNaming) late.push_back(files.at(place.file, place.offset));
+  for (std::size_t k = 0; k < testing::kJoinPositionBytes.size(); ++k) {
+    const testing::NamedByte& place = testing::kJoinPositionBytes[k];
+    (k < testing::kEarlyPositions ? early : late).push_back(files.at(place.name, place.offset));
+  }
   EXPECT_EQ(std::set<std::int32_t>(early.begin(), early.end()),
             (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}));
   EXPECT_EQ(std::set<std::int32_t>(late.begin(), late.end()),

@@ -11,6 +11,7 @@
 #include "recruit/recruit_writes.h"
 #include "recruit/roster_phases.h"
 #include "recruit/staged_files.h"
+#include "tests/join_position_bytes.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -161,33 +162,8 @@ TEST_P(AlsaSpellingTest, ReachesTheStagedFileWhateverItsLetterCase) {
 
 INSTANTIATE_TEST_SUITE_P(Spellings, AlsaSpellingTest, ::testing::Values("Seed\\X1BAlSA.BIN", "Seed\\X1BALSA.BIN", "seed\\x1balsa.bin"));
 
-struct Byte {
-  std::string_view name;
-  std::int32_t offset;
-};
-
-// One byte per join position, early 0 to 10 then late 0 to 7.
-constexpr std::array<Byte, 19> kPositionBytes = {{
-    {"X1OP103", 6259},
-    {"X1OP103", 7791},
-    {"X1OP103", 7787},
-    {"X1BTL102", 7157},
-    {"X1BAlSA", 4277},
-    {"X1BTL106", 435},
-    {"X1BTL107", 3733},
-    {"X1TWN08B", 7389},
-    {"X1BTL110", 1907},
-    {"X1BTL111", 2587},
-    {"X1STRI", 2311},
-    {"X1BOCHIM", 203},
-    {"X1BAKA", 1563},
-    {"X1A_RM01", 251},
-    {"X1BTL117", 5229},
-    {"X1RINO", 4731},
-    {"X1BTL122", 1649},
-    {"X1BTL125", 957},
-    {"X1MARO2", 3303},
-}};
+using Byte = testing::NamedByte;
+using testing::kJoinPositionBytes;
 
 // Bytes that name one character: each equals the first byte of its group times its factor.
 struct SameCharacter {
@@ -224,7 +200,7 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
     ASSERT_TRUE(testing::tookDraws(generator, seed, 19 + 1));
 
     std::vector<std::int32_t> ids;
-    for (const Byte& byte : kPositionBytes) ids.push_back(at(byte));
+    for (const Byte& byte : kJoinPositionBytes) ids.push_back(at(byte));
     for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(earlyIds.contains(ids[k]), k < 11) << "position byte " << k;
     EXPECT_TRUE(testing::isPermutationFrom(ids, 1));
 
@@ -236,7 +212,7 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
     // X1BTL114 names one of the characters at early positions 4 to 9.
     const std::int32_t drawn = at({"X1BTL114", 7265});
     bool named = false;
-    for (std::size_t k = 4; k <= 9; ++k) named = named || at(kPositionBytes[k]) == drawn;
+    for (std::size_t k = 4; k <= 9; ++k) named = named || at(kJoinPositionBytes[k]) == drawn;
     EXPECT_TRUE(named) << "id " << drawn;
 
     EXPECT_EQ(at({"X1BTL122", 2182}), 0);
