@@ -43,11 +43,11 @@ void randomizeCodePairs(Run& run) {
   run.image.saveImage(kCodePairFilePath);
 }
 
-std::vector<std::pair<std::string, std::int32_t>> codePairWriteOffsets() {
-  std::vector<std::pair<std::string, std::int32_t>> offsets;
+std::vector<FileOffset> codePairWriteOffsets() {
+  std::vector<FileOffset> offsets;
   for (std::int32_t offset = kCodePairTableOffset;
        offset < kCodePairTableOffset + 2 * kCodePairCount; ++offset) {
-    offsets.emplace_back(kCodePairFilePath, offset);
+    offsets.push_back({std::string(kCodePairFilePath), offset});
   }
   return offsets;
 }

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "driver/run.h"
+#include "patch/file_offset.h"
 
 namespace ostravale {
 
@@ -22,6 +22,6 @@ void randomizeCodePairs(Run& run);
 
 // The bytes of x013 that randomizeCodePairs writes, in writing order, spelled as the tool names
 // the file (compare paths with foldPath).
-std::vector<std::pair<std::string, std::int32_t>> codePairWriteOffsets();
+std::vector<FileOffset> codePairWriteOffsets();
 
 }  // namespace ostravale

@@ -177,8 +177,8 @@ TEST(CodePairWriteOffsetsTest, CoverTheFortyTableBytesOfX013) {
   const auto offsets = codePairWriteOffsets();
   ASSERT_EQ(offsets.size(), 40u);
   for (std::size_t i = 0; i < offsets.size(); ++i) {
-    EXPECT_EQ(foldPath(offsets[i].first), foldPath(kStagedPath));
-    EXPECT_EQ(offsets[i].second, 29828 + static_cast<std::int32_t>(i));
+    EXPECT_EQ(foldPath(offsets[i].path), foldPath(kStagedPath));
+    EXPECT_EQ(offsets[i].offset, 29828 + static_cast<std::int32_t>(i));
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "codepairs/code_pairs.h"
 #include "fixed/fixed_phases.h"
-#include "patch/file_image.h"
 #include "patch/file_store.h"
 #include "recruit/recruit_writes.h"
 #include "treasure/treasure_phases.h"
@@ -14,14 +13,15 @@ WritePlaces possibleWritePlaces() {
   auto add = [&places](std::string_view path, std::int32_t offset) {
     places[foldPath(path)].insert(offset);
   };
-  for (const auto& [path, offset] : codePairWriteOffsets()) add(path, offset);
-  for (const auto& [path, offset] : markerStampWriteOffsets()) add(path, offset);
-  for (const auto& [path, offset] : fixedPatchWriteOffsets()) add(path, offset);
-  for (const FileOffset& place : recruitWriteOffsets()) add(place.path, place.offset);
+  auto addAll = [&add](const std::vector<FileOffset>& writes) {
+    for (const FileOffset& place : writes) add(place.path, place.offset);
+  };
+  addAll(codePairWriteOffsets());
+  addAll(markerStampWriteOffsets());
+  addAll(fixedPatchWriteOffsets());
+  addAll(recruitWriteOffsets());
   // Any roster puts the x033 slots on byte 7 of all 19 records, so the initial one covers them.
-  for (const FileByte& place : treasureWriteTargets(RosterOrders{})) {
-    add(seedPath(place.fileName), place.offset);
-  }
+  addAll(treasureWriteTargets(RosterOrders{}));
   return places;
 }
 

@@ -34,18 +34,18 @@ void applyFixedPatches(Run& run) {
   }
 }
 
-std::vector<std::pair<std::string, std::int32_t>> markerStampWriteOffsets() {
-  std::vector<std::pair<std::string, std::int32_t>> offsets;
+std::vector<FileOffset> markerStampWriteOffsets() {
+  std::vector<FileOffset> offsets;
   for (const MarkerStamp& stamp : kMarkerStamps) {
-    for (std::int32_t byte : kStampedBytes) offsets.emplace_back(seedPath(stamp.fileName), stamp.offset + byte);
+    for (std::int32_t byte : kStampedBytes) offsets.push_back({seedPath(stamp.fileName), stamp.offset + byte});
   }
   return offsets;
 }
 
-std::vector<std::pair<std::string, std::int32_t>> fixedPatchWriteOffsets() {
-  std::vector<std::pair<std::string, std::int32_t>> offsets;
+std::vector<FileOffset> fixedPatchWriteOffsets() {
+  std::vector<FileOffset> offsets;
   for (const FixedPatch& row : kFixedPatches) {
-    for (std::int32_t i = 0; i < row.count; ++i) offsets.emplace_back(row.path, row.firstOffset + i);
+    for (std::int32_t i = 0; i < row.count; ++i) offsets.push_back({std::string(row.path), row.firstOffset + i});
   }
   return offsets;
 }

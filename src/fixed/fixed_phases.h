@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "driver/run.h"
+#include "patch/file_offset.h"
 
 namespace ostravale {
 
@@ -18,7 +18,7 @@ void applyFixedPatches(Run& run);
 
 // The bytes that each step writes, in writing order, spelled as the tool names the file (compare
 // paths with foldPath): bytes 0, 1, 4, 5 and 6 of every stamp; every byte a fixed patch covers.
-std::vector<std::pair<std::string, std::int32_t>> markerStampWriteOffsets();
-std::vector<std::pair<std::string, std::int32_t>> fixedPatchWriteOffsets();
+std::vector<FileOffset> markerStampWriteOffsets();
+std::vector<FileOffset> fixedPatchWriteOffsets();
 
 }  // namespace ostravale

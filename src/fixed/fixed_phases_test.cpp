@@ -53,7 +53,7 @@ Bytes stagedBytes() {
   return bytes;
 }
 
-ByteSet folded(const std::vector<std::pair<std::string, std::int32_t>>& offsets) {
+ByteSet folded(const std::vector<FileOffset>& offsets) {
   ByteSet set;
   for (const auto& [path, offset] : offsets) set.emplace(foldPath(path), offset);
   return set;

@@ -10,17 +10,18 @@ namespace ostravale {
 
 std::vector<FileOffset> recruitWriteOffsets() {
   std::vector<FileOffset> offsets;
-  offsets.push_back({kCharacterFilePath, kCharacter10Byte5});
+  auto add = [&offsets](std::string_view path, std::int32_t offset) { offsets.push_back({std::string(path), offset}); };
+  add(kCharacterFilePath, kCharacter10Byte5);
   // Any character may hold any position of its group, so every record may take every byte.
   for (const RecruitEntry& entry : kRecruitTable) {
-    offsets.push_back({kCharacterFilePath, entry.offset + kHeadValueByte});
-    for (std::int32_t byte : kQuadValueBytes) offsets.push_back({kCharacterFilePath, entry.offset + byte});
+    add(kCharacterFilePath, entry.offset + kHeadValueByte);
+    for (std::int32_t byte : kQuadValueBytes) add(kCharacterFilePath, entry.offset + byte);
     for (const JoinProfile& profile : kJoinProfiles) {
-      if (profile.furtherWrite) offsets.push_back({kCharacterFilePath, entry.offset + profile.furtherWrite->byte});
+      if (profile.furtherWrite) add(kCharacterFilePath, entry.offset + profile.furtherWrite->byte);
     }
   }
   for (const RecruitSubstitution& row : kRecruitSubstitutions) {
-    for (std::int32_t offset : row.offsets) offsets.push_back({row.path, offset});
+    for (std::int32_t offset : row.offsets) add(row.path, offset);
   }
   std::sort(offsets.begin(), offsets.end());
   offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "patch/file_offset.h"
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
 #include "treasure/treasure_table.h"
@@ -30,14 +31,8 @@ void writeTreasures(Run& run);
 // Copies the items of a few slots into further places of four files.
 void mirrorTreasureItems(Run& run);
 
-// A byte of a game file, by base name as the treasure tables spell it (X1BALSA, x033).
-struct FileByte {
-  std::string_view fileName;
-  std::int32_t offset;
-};
-
 // Every byte that the treasure phases may write, given the final roster: item bytes, the flag
 // bytes of coin-flip slots and the mirror bytes.
-std::vector<FileByte> treasureWriteTargets(const RosterOrders& roster);
+std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster);
 
 }  // namespace ostravale

@@ -61,17 +61,17 @@ void mirrorTreasureItems(Run& run) {
   }
 }
 
-std::vector<FileByte> treasureWriteTargets(const RosterOrders& roster) {
-  std::vector<FileByte> targets;
+std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster) {
+  std::vector<FileOffset> targets;
   for (std::size_t index = 0; index < kTreasureSlotCount; ++index) {
     const SlotPlan& plan = kSlotPlans[index];
     const std::int32_t offset = plannedOffset(plan, roster);
-    targets.push_back({plan.fileName, offset});
-    if (isCoinFlipSlot(index)) targets.push_back({plan.fileName, offset + kCoinFlipFlagByte});
+    targets.push_back({seedPath(plan.fileName), offset});
+    if (isCoinFlipSlot(index)) targets.push_back({seedPath(plan.fileName), offset + kCoinFlipFlagByte});
   }
   for (const MirrorWrite& write : kMirrorWrites) {
     for (std::int32_t j = 0; j < write.count; ++j) {
-      targets.push_back({write.fileName, mirrorOffset(write, j)});
+      targets.push_back({seedPath(write.fileName), mirrorOffset(write, j)});
     }
   }
   return targets;

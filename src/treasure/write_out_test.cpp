@@ -134,8 +134,8 @@ TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
     EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), byteAt(store, "X1RINJIN", 2203)) << "seed " << seed;
 
     std::set<std::pair<std::string, std::int32_t>> targets;
-    for (const FileByte& target : treasureWriteTargets(run.roster)) {
-      targets.emplace(foldPath(seedPath(target.fileName)), target.offset);
+    for (const FileOffset& target : treasureWriteTargets(run.roster)) {
+      targets.emplace(foldPath(target.path), target.offset);
     }
     for (const std::string& path : staged.paths()) {
       const std::vector<std::uint8_t>& was = *staged.find(path);
