@@ -20,6 +20,7 @@
 #include "driver/run_seed.h"
 #include "driver/staging.h"
 #include "driver/staging_list.h"
+#include "patch/file_image.h"
 #include "patch/memory_file_store.h"
 #include "platform/platform.h"
 
@@ -39,10 +40,6 @@ class SilentConsole final : public Console {
 };
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string seedFilePath(std::size_t index) {
-  return "Seed\\" + std::string(kStagingList[index]) + ".BIN";
-}
 
 bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
@@ -112,7 +109,8 @@ class CandidateStore final : public FileStore {
 
   bool equalsTarget() const {
     for (std::size_t i = 0; i < target_.size(); ++i) {
-      const Bytes* bytes = written_[i].active ? &written_[i].bytes : base_.find(seedFilePath(i));
+      const Bytes* bytes =
+          written_[i].active ? &written_[i].bytes : base_.find(seedPath(kStagingList[i]));
       if (bytes == nullptr || *bytes != target_[i]) return false;
     }
     return true;
