@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/companion_test_support.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -19,11 +20,7 @@ using testing::TempFolder;
 using testing::writeFile;
 
 // The output of a run of the built program, its lines joined with "\n" line ends.
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;

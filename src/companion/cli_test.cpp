@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/companion_test_support.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
@@ -16,11 +17,7 @@
 namespace ostravale {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
 Outcome run(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "ostravale");

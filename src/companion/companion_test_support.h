@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "companion/game_files.h"
 #include "patch/memory_file_store.h"
 
 namespace ostravale::testing {
+
+// What a command printed and the status it ended with.
+struct CommandOutcome {
+  int status;
+  std::string out;
+  std::string err;
+};
 
 // The sample Clean files in a memory store, under "Clean\" as a player's folder spells them.
 MemoryFileStore sampleCleanStore();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "driver/run_seed.h"
@@ -18,11 +19,7 @@ namespace {
 using testing::snapshotFolder;
 using testing::TempFolder;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::CommandOutcome;
 
 Outcome generate(const GenerateOptions& options) {
   std::ostringstream out;

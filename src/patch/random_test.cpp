@@ -47,20 +47,18 @@ TEST_P(RandomInRangeTest, MapsRawValueAndConsumesOne) {
   EXPECT_EQ(random.consumed(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, RandomInRangeTest,
-                         ::testing::Values(RangeCase{5, 5, 0, 5}, RangeCase{5, 5, 32767, 5},
-                                           RangeCase{1, 100, 32472, 100}, RangeCase{1, 100, 32767, 100},
-                                           RangeCase{1, 100, 32471, 99}, RangeCase{1, 100, 0, 1},
-                                           RangeCase{0, 10, 29790, 10}, RangeCase{0, 10, 32767, 10},
-                                           RangeCase{0, 10, 29789, 9}, RangeCase{0, 7, 0, 0},
-                                           RangeCase{0, 7, 4095, 0}, RangeCase{0, 7, 4096, 1},
-                                           RangeCase{0, 7, 28672, 7}, RangeCase{0, 7, 32767, 7},
-                                           RangeCase{1, 10, 32767, 10}, RangeCase{1, 10, 29492, 9},
-                                           RangeCase{1, 11, 32767, 11}, RangeCase{0, 100, 32767, 100},
-                                           RangeCase{0, 59, 32767, 59}, RangeCase{60, 152, 32767, 152},
-                                           RangeCase{60, 152, 0, 60}, RangeCase{4, 9, 32767, 9},
-                                           RangeCase{4, 9, 5461, 4}, RangeCase{4, 9, 5462, 5},
-                                           RangeCase{0, 194, 32767, 193}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, RandomInRangeTest,
+    ::testing::Values(
+        RangeCase{5, 5, 0, 5}, RangeCase{5, 5, 32767, 5}, RangeCase{1, 100, 32472, 100},
+        RangeCase{1, 100, 32767, 100}, RangeCase{1, 100, 32471, 99}, RangeCase{1, 100, 0, 1},
+        RangeCase{0, 10, 29790, 10}, RangeCase{0, 10, 32767, 10}, RangeCase{0, 10, 29789, 9},
+        RangeCase{0, 7, 0, 0}, RangeCase{0, 7, 4095, 0}, RangeCase{0, 7, 4096, 1},
+        RangeCase{0, 7, 28672, 7}, RangeCase{0, 7, 32767, 7}, RangeCase{1, 10, 32767, 10},
+        RangeCase{1, 10, 29492, 9}, RangeCase{1, 11, 32767, 11}, RangeCase{0, 100, 32767, 100},
+        RangeCase{0, 59, 32767, 59}, RangeCase{60, 152, 32767, 152}, RangeCase{60, 152, 0, 60},
+        RangeCase{4, 9, 32767, 9}, RangeCase{4, 9, 5461, 4}, RangeCase{4, 9, 5462, 5},
+        RangeCase{0, 194, 32767, 193}));
 
 struct BucketCase {
   std::int32_t divisor, raw, expected;
@@ -100,18 +98,18 @@ TEST(RandomBucketTest, AgreesWithRandomInRangeForEveryDivisorInUse) {
   }
 }
 
-struct ShuffleCase {
+struct SwapShuffleCase {
   std::vector<std::int32_t> raws;
   std::vector<std::int32_t> expected;
-  friend void PrintTo(const ShuffleCase& c, std::ostream* out) {
+  friend void PrintTo(const SwapShuffleCase& c, std::ostream* out) {
     *out << "raws " << ::testing::PrintToString(c.raws);
   }
 };
 
-class SwapShuffleTest : public ::testing::TestWithParam<ShuffleCase> {};
+class SwapShuffleTest : public ::testing::TestWithParam<SwapShuffleCase> {};
 
 TEST_P(SwapShuffleTest, ExchangesWithPartnerFromWholeArray) {
-  const ShuffleCase& c = GetParam();
+  const SwapShuffleCase& c = GetParam();
   ScriptedRandom random(c.raws);
   std::vector<std::int32_t> values = {'a', 'b', 'c'};
   swapShuffle(random, values);
@@ -121,9 +119,9 @@ TEST_P(SwapShuffleTest, ExchangesWithPartnerFromWholeArray) {
 
 // For n = 3 a draw of j maps to raw value j * 10923.
 INSTANTIATE_TEST_SUITE_P(Examples, SwapShuffleTest,
-                         ::testing::Values(ShuffleCase{{0, 0, 0}, {'c', 'a', 'b'}},
-                                           ShuffleCase{{0, 10923, 21846}, {'a', 'b', 'c'}},
-                                           ShuffleCase{{21846, 21846, 0}, {'b', 'a', 'c'}}));
+                         ::testing::Values(SwapShuffleCase{{0, 0, 0}, {'c', 'a', 'b'}},
+                                           SwapShuffleCase{{0, 10923, 21846}, {'a', 'b', 'c'}},
+                                           SwapShuffleCase{{21846, 21846, 0}, {'b', 'a', 'c'}}));
 
 }  // namespace
 }  // namespace ostravale
