@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "driver/run_seed.h"
@@ -45,12 +45,6 @@ class HeapCounter {
   }
 };
 
-class SilentConsole : public Console {
- public:
-  void printLine(std::string_view) override {}
-  void pauseForKey() override {}
-};
-
 std::filesystem::path benchFolder() {
   static const std::filesystem::path folder = [] {
     auto path = std::filesystem::temp_directory_path() / "ostravale-seed-bench";
@@ -71,7 +65,8 @@ void BM_PlainCopyOf78Files(benchmark::State& state) {
   const auto folder = benchFolder();
   for (auto _ : state) {
     for (std::string_view name : kStagingList) {
-      copyFile(folder / "Clean" / sampleFileName(name), folder / "Seed" / (std::string(name) + ".BIN"));
+      copyFile(folder / "Clean" / sampleFileName(name),
+               folder / "Seed" / (std::string(name) + ".BIN"));
     }
   }
 }

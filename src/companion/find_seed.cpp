@@ -33,12 +33,6 @@ constexpr std::uint64_t kSeedValueCount = std::uint64_t{1} << 32;
 // Thrown out of a candidate's run at its first byte that the target does not have.
 struct CandidateMismatch {};
 
-class SilentConsole final : public Console {
- public:
-  void printLine(std::string_view) override {}
-  void pauseForKey() override {}
-};
-
 using Bytes = std::vector<std::uint8_t>;
 
 bool isSeedPath(std::string_view path) {
@@ -203,8 +197,7 @@ struct SeedSearch::Staged {
 SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
     : staged_(std::make_unique<Staged>()) {
   for (const GameFile& file : clean.all()) {
-    if (file.readable())
-      staged_->base.write("Clean\\" + std::string(file.name) + ".BIN", file.bytes);
+    if (file.readable()) staged_->base.write(cleanPath(file.name), file.bytes);
   }
   SilentConsole console;
   LcgRandom unused;

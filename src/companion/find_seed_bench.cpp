@@ -16,12 +16,6 @@ namespace {
 constexpr std::uint32_t kMadeWith = 1766361600u;
 constexpr std::uint64_t kDay = 86400;
 
-class SilentConsole final : public Console {
- public:
-  void printLine(std::string_view) override {}
-  void pauseForKey() override {}
-};
-
 MemoryFileStore& sampleSeed() {
   static MemoryFileStore store = [] {
     MemoryFileStore files;

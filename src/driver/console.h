@@ -14,4 +14,11 @@ class Console {
   virtual void pauseForKey() = 0;
 };
 
+// Drops every line and never waits: for runs nobody watches, such as searches and benchmarks.
+class SilentConsole final : public Console {
+ public:
+  void printLine(std::string_view) override {}
+  void pauseForKey() override {}
+};
+
 }  // namespace ostravale

@@ -6,14 +6,14 @@
 
 namespace ostravale {
 
-namespace {
-
-std::string cleanPath(std::string_view name) {
+std::string cleanPath(std::string_view baseName) {
   std::string path = "Clean\\";
-  path += name;
+  path += baseName;
   path += ".BIN";
   return path;
 }
+
+namespace {
 
 // A copy must never empty a file of Clean: not its own input (Seed may be Clean through a link),
 // nor, for an output that is a link, any other file of Clean.
