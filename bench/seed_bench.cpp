@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
-#include "driver/run_seed.h"
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
+#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale {

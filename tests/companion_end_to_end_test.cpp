@@ -14,13 +14,13 @@
 namespace ostravale {
 namespace {
 
-using testing::readFile;
-using testing::snapshotFolder;
-using testing::TempFolder;
-using testing::writeFile;
+using test::readFile;
+using test::snapshotFolder;
+using test::TempFolder;
+using test::writeFile;
 
 // The output of a run of the built program, its lines joined with "\n" line ends.
-using Outcome = testing::CommandOutcome;
+using Outcome = test::CommandOutcome;
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -30,7 +30,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 Outcome runIn(const std::filesystem::path& folder, const std::filesystem::path& program,
               std::string_view arguments) {
-  const testing::ProgramRun run = testing::runProgram(program, folder, arguments);
+  const test::ProgramRun run = test::runProgram(program, folder, arguments);
   return {run.status, joined(run.out), joined(run.err)};
 }
 

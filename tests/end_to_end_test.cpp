@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_seed.h"
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
+#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::kPauseMark;
-using testing::ProgramRun;
-using testing::snapshotFolder;
-using testing::TempFolder;
+using test::kPauseMark;
+using test::ProgramRun;
+using test::snapshotFolder;
+using test::TempFolder;
 using Lines = std::vector<std::string>;
 
 // Windows' "pause" prompts on standard output; elsewhere the tool prompts on standard error.
-constexpr bool kPromptOnStandardOutput = testing::kWindows;
+constexpr bool kPromptOnStandardOutput = test::kWindows;
 
 ProgramRun runExecutable(const std::filesystem::path& folder) {
-  return testing::runProgram(OSTRAVALE_RANDOMIZER_EXE, folder, "ignored arguments");
+  return test::runProgram(OSTRAVALE_RANDOMIZER_EXE, folder, "ignored arguments");
 }
 
 TEST(EndToEndTest, ClassicRunPrintsItsLinesThenPrompts) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 // A byte of a staged file, by base name.
 struct NamedByte {
@@ -39,4 +39,4 @@ inline constexpr std::array<NamedByte, 19> kJoinPositionBytes = {{
 // clang-format on
 inline constexpr std::size_t kEarlyPositions = 11;
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

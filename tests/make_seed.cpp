@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string_view>
 
-#include "driver/run_seed.h"
 #include "platform/platform.h"
+#include "seed/run_seed.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "driver/staging_list.h"
-#include "driver/write_places.h"
-#include "patch/file_image.h"
-#include "patch/file_store.h"
+#include "core/file_image.h"
+#include "core/file_store.h"
+#include "core/staging_list.h"
+#include "seed/write_places.h"
 
 namespace ostravale {
 
@@ -51,8 +51,10 @@ void writeSampleFolder(const std::filesystem::path& folder, bool makeSeed) {
   if (makeSeed) std::filesystem::create_directories(folder / "Seed");
   for (const auto& [name, bytes] : sampleCleanFiles()) {
     std::ofstream out(folder / "Clean" / sampleFileName(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write the sample Clean folder in " + folder.string());
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+      throw std::runtime_error("cannot write the sample Clean folder in " + folder.string());
   }
 }
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_seed.h"
-#include "driver/staging_list.h"
-#include "driver/write_places.h"
+#include "core/file_image.h"
+#include "core/memory_file_store.h"
+#include "core/staging_list.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
-#include "patch/file_image.h"
-#include "patch/memory_file_store.h"
 #include "recruit/join_profiles.h"
 #include "recruit/recruit_table.h"
+#include "seed/run_seed.h"
+#include "seed/write_places.h"
 #include "tests/join_position_bytes.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -28,9 +28,9 @@
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::snapshotFolder;
-using testing::TempFolder;
+using test::RecordingConsole;
+using test::snapshotFolder;
+using test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 // A finished seed and the clean files it was made from, both by base name of the staging list.
@@ -67,9 +67,9 @@ std::int32_t recordOffsetOfId(std::int32_t id) { return 7586 + 32 * (id - 1); }
 
 void expectRecruitFacts(const SeedFiles& files) {
   std::vector<std::int32_t> early, late;
-  for (std::size_t k = 0; k < testing::kJoinPositionBytes.size(); ++k) {
-    const testing::NamedByte& place = testing::kJoinPositionBytes[k];
-    (k < testing::kEarlyPositions ? early : late).push_back(files.at(place.name, place.offset));
+  for (std::size_t k = 0; k < test::kJoinPositionBytes.size(); ++k) {
+    const test::NamedByte& place = test::kJoinPositionBytes[k];
+    (k < test::kEarlyPositions ? early : late).push_back(files.at(place.name, place.offset));
   }
   EXPECT_EQ(std::set<std::int32_t>(early.begin(), early.end()),
             (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}));

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #endif
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
   return files;
 }
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

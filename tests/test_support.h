@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
-#include "patch/random.h"
+#include "core/console.h"
+#include "core/random.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 inline constexpr std::string_view kPauseMark = "<pause>";
 
@@ -81,4 +81,4 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::filesyste
 std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
     const std::filesystem::path& folder);
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

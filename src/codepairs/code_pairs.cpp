@@ -1,6 +1,6 @@
 #include "codepairs/code_pairs.h"
 
-#include "patch/random.h"
+#include "core/random.h"
 
 namespace ostravale {
 namespace {
@@ -33,7 +33,7 @@ CodePair drawCodePair(RandomSource& random) {
 
 }  // namespace
 
-void randomizeCodePairs(Run& run) {
+void randomizeCodePairs(SeedRun& run) {
   run.image.loadImage(kCodePairFilePath);
   for (std::int32_t i = 0; i < kCodePairCount; ++i) {
     const CodePair pair = drawCodePair(run.random);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
-#include "patch/file_offset.h"
+#include "core/file_offset.h"
+#include "core/run.h"
 
 namespace ostravale {
 
@@ -18,7 +18,7 @@ inline constexpr std::int32_t kCodePairCount = 20;
 
 // Draws every entry of the x013 code pair table anew, in one load and save of the file: two to
 // four draws per entry, entry by entry.
-void randomizeCodePairs(Run& run);
+void randomizeCodePairs(SeedRun& run);
 
 // The bytes of x013 that randomizeCodePairs writes, in writing order, spelled as the tool names
 // the file (compare paths with foldPath).

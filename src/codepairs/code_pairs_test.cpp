@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::ScriptedRandom;
+using test::RecordingConsole;
+using test::ScriptedRandom;
 using Bytes = std::vector<std::uint8_t>;
 using Raws = std::vector<std::int32_t>;
 
@@ -45,7 +45,7 @@ class CodePairsTest : public ::testing::Test {
   CodePairsTest() { store.write(kStagedPath, staged); }
 
   const Bytes& randomize(RandomSource& random) {
-    ostravale::Run run(store, console, random);
+    SeedRun run(store, console, random);
     randomizeCodePairs(run);
     return *store.find(kStagedPath);
   }

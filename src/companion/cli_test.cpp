@@ -17,7 +17,7 @@
 namespace ostravale {
 namespace {
 
-using Outcome = testing::CommandOutcome;
+using Outcome = test::CommandOutcome;
 
 Outcome run(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "ostravale");
@@ -94,7 +94,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
 }
 
 TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   const auto absent = folder.path() / "absent";
   const auto present = folder.path();
   using Command = std::function<int(std::ostream&, std::ostream&)>;
@@ -134,7 +134,7 @@ TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
 }
 
 TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   const Outcome outcome = run({"generate", "--clean", folder.path().string(), "--out",
                                folder.path().string(), "--seed-value", "5"});
   EXPECT_EQ(outcome.status, 2);

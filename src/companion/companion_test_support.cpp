@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "driver/run_seed.h"
+#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 MemoryFileStore sampleCleanStore() {
   MemoryFileStore store;
@@ -34,4 +34,4 @@ void pokeStoredByte(MemoryFileStore& store, std::string_view path, std::int32_t 
   store.write(path, changed);
 }
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "companion/game_files.h"
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 // What a command printed and the status it ended with.
 struct CommandOutcome {
@@ -26,4 +26,4 @@ MemoryFileStore sampleSeedStore(std::uint32_t seedValue);
 void pokeStoredByte(MemoryFileStore& store, std::string_view path, std::int32_t offset,
                     std::uint8_t value);
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

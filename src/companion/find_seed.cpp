@@ -17,12 +17,12 @@
 
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
-#include "driver/run_seed.h"
-#include "driver/staging.h"
-#include "driver/staging_list.h"
-#include "patch/file_image.h"
-#include "patch/memory_file_store.h"
+#include "core/file_image.h"
+#include "core/memory_file_store.h"
+#include "core/staging_list.h"
 #include "platform/platform.h"
+#include "seed/run_seed.h"
+#include "seed/staging.h"
 
 namespace ostravale {
 
@@ -140,7 +140,7 @@ bool runCandidate(CandidateStore& store, std::uint32_t seedValue) {
   store.reset();
   SilentConsole console;
   LcgRandom generator(seedValue);
-  Run run(store, console, generator);
+  SeedRun run(store, console, generator);
   try {
     runPatchPhases(run);
   } catch (const CandidateMismatch&) {
@@ -201,7 +201,7 @@ SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
   }
   SilentConsole console;
   LcgRandom unused;
-  Run staging(staged_->base, console, unused);
+  SeedRun staging(staged_->base, console, unused);
   stageGameFiles(staging);
   for (const GameFile& file : target.all()) staged_->target.push_back(file.bytes);
 }

@@ -6,8 +6,8 @@
 
 #include "companion/find_seed.h"
 #include "companion/game_files.h"
-#include "driver/run_seed.h"
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
+#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale {

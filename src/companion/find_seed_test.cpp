@@ -12,7 +12,7 @@
 namespace ostravale {
 namespace {
 
-using testing::sampleSeedStore;
+using test::sampleSeedStore;
 
 TEST(FindSeedTest, CandidatesAlternateAroundTheCentreStartingBelowIt) {
   const std::int64_t expected[] = {100, 99, 101, 98, 102, 97};
@@ -81,8 +81,8 @@ TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {
 
 TEST_F(SeedSearchTest, OneChangedByteAnywhereMakesEveryCandidateFail) {
   // A byte no patch writes: only the final full comparison can see it.
-  testing::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
-                          (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
+  test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
+                       (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
   const SeedSearch search(clean(), target());
   EXPECT_FALSE(search.matches(kMadeWith));
 }
@@ -103,7 +103,7 @@ TEST_F(SeedSearchTest, ReportsProgressUpToTheWholeWindow) {
   }
 }
 
-FindSeedOptions optionsIn(const testing::TempFolder& folder) {
+FindSeedOptions optionsIn(const test::TempFolder& folder) {
   FindSeedOptions options;
   options.clean = folder.path() / "Clean";
   options.seed = folder.path() / "Seed";
@@ -111,7 +111,7 @@ FindSeedOptions optionsIn(const testing::TempFolder& folder) {
 }
 
 TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   writeSampleFolder(folder.path());
   std::ostringstream generated;
   std::ostringstream ignored;
@@ -128,7 +128,7 @@ TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
 }
 
 TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
-  testing::TempFolder folder;
+  test::TempFolder folder;
   writeSampleFolder(folder.path());
   std::ostringstream out;
   std::ostringstream err;

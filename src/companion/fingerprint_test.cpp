@@ -10,23 +10,22 @@ namespace {
 GameFiles seedFiles(MemoryFileStore& store) { return GameFiles::read(store, "Seed"); }
 
 TEST(FingerprintTest, IsEightHexDigitsAndTheSameForTheSameFiles) {
-  MemoryFileStore first = testing::sampleSeedStore(42);
-  MemoryFileStore second = testing::sampleSeedStore(42);
+  MemoryFileStore first = test::sampleSeedStore(42);
+  MemoryFileStore second = test::sampleSeedStore(42);
   const std::string print = fingerprint(seedFiles(first));
   EXPECT_EQ(print.size(), 8u);
   EXPECT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos) << print;
   EXPECT_EQ(fingerprint(seedFiles(second)), print);
-  MemoryFileStore other = testing::sampleSeedStore(43);
+  MemoryFileStore other = test::sampleSeedStore(43);
   EXPECT_NE(fingerprint(seedFiles(other)), print);
 }
 
 TEST(FingerprintTest, ChangesWithAnyByteAndWithBytesMovedBetweenFiles) {
-  MemoryFileStore store = testing::sampleSeedStore(42);
+  MemoryFileStore store = test::sampleSeedStore(42);
   const std::string print = fingerprint(seedFiles(store));
 
   MemoryFileStore flipped = store;
-  testing::pokeStoredByte(flipped, "Seed\\X1Z_AS.BIN", 7,
-                          (*store.find("Seed\\X1Z_AS.BIN"))[7] ^ 0x80);
+  test::pokeStoredByte(flipped, "Seed\\X1Z_AS.BIN", 7, (*store.find("Seed\\X1Z_AS.BIN"))[7] ^ 0x80);
   EXPECT_NE(fingerprint(seedFiles(flipped)), print);
 
   // The same bytes in list order, with the first byte of X019 moved to the end of X013.

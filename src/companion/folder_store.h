@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "patch/file_store.h"
+#include "core/file_store.h"
 #include "platform/platform.h"
 
 namespace ostravale {

@@ -7,9 +7,9 @@
 namespace ostravale {
 namespace {
 
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 class FolderFileStoreTest : public ::testing::Test {
  protected:
@@ -57,7 +57,7 @@ TEST_F(FolderFileStoreTest, SeesASeedFolderThatIsTheCleanFolder) {
 }
 
 TEST_F(FolderFileStoreTest, SeesASeedFileLinkedToACleanFile) {
-  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   FolderFileStore apart(clean_, seed_);
   std::filesystem::create_symlink(clean_ / "X1BALSA.BIN", seed_ / "X1BALSA.BIN");
   EXPECT_TRUE(apart.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
 
 namespace ostravale {
 

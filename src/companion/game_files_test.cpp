@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
 
 namespace ostravale {
 namespace {

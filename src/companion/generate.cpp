@@ -9,9 +9,9 @@
 #include "companion/folder_store.h"
 #include "companion/game_files.h"
 #include "companion/spoiler.h"
-#include "driver/run_seed.h"
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
 #include "platform/platform.h"
+#include "seed/run_seed.h"
 
 namespace ostravale {
 

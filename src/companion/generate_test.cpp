@@ -9,17 +9,17 @@
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
-#include "driver/run_seed.h"
+#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::snapshotFolder;
-using testing::TempFolder;
+using test::snapshotFolder;
+using test::TempFolder;
 
-using Outcome = testing::CommandOutcome;
+using Outcome = test::CommandOutcome;
 
 Outcome generate(const GenerateOptions& options) {
   std::ostringstream out;
@@ -31,7 +31,7 @@ Outcome generate(const GenerateOptions& options) {
 TEST(GenerateTest, MakesTheClassicRunsFilesIntoANewFolderAndPrintsValueAndFingerprint) {
   TempFolder classic;
   writeSampleFolder(classic.path());
-  testing::RecordingConsole console;
+  test::RecordingConsole console;
   ASSERT_EQ(runSeedInFolder(classic.path(), console, 987654321u), 0);
 
   TempFolder folder;
@@ -96,7 +96,7 @@ TEST(GenerateTest, CopyErrorKeepsTheNameBeforeItAsTheClassicTranscriptShowsIt) {
 TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {
   TempFolder folder;
   writeSampleFolder(folder.path(), false);
-  testing::writeFile(folder.path() / "Seed", {1, 2, 3});
+  test::writeFile(folder.path() / "Seed", {1, 2, 3});
   const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "companion/game_files.h"
-#include "patch/file_store.h"
+#include "core/file_store.h"
 #include "recruit/roster.h"
 
 namespace ostravale {

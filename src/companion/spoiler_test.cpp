@@ -7,9 +7,9 @@
 
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
-#include "driver/run_seed.h"
-#include "driver/staging.h"
 #include "recruit/recruit_table.h"
+#include "seed/run_seed.h"
+#include "seed/staging.h"
 #include "tests/test_support.h"
 #include "treasure/slot_table.h"
 
@@ -21,17 +21,18 @@ using Json = nlohmann::json;
 // One classic run in memory, kept whole so that its own tables can be compared with the spoiler.
 struct KeptRun {
   explicit KeptRun(std::uint32_t seedValue)
-      : store(testing::sampleCleanStore()), generator(seedValue), run(store, console, generator) {
+      : store(test::sampleCleanStore()), generator(seedValue), run(store, console, generator) {
     stageGameFiles(run);
-    runPatchPhases(run);
+    outcome = runPatchPhases(run);
   }
   std::uint8_t byteAt(std::string_view path, std::int32_t offset) const {
     return (*store.find(path))[static_cast<std::size_t>(offset)];
   }
   MemoryFileStore store;
-  testing::RecordingConsole console;
+  test::RecordingConsole console;
   LcgRandom generator;
-  Run run;
+  SeedRun run;
+  PatchOutcome outcome;
 };
 
 Json spoilerJson(MemoryFileStore& store) {
@@ -60,18 +61,19 @@ TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
   ASSERT_EQ(json["recruits"].size(), 19u);
   for (const Json& recruit : json["recruits"]) {
     const RosterGroup group = recruit["group"] == "early" ? RosterGroup::Early : RosterGroup::Late;
-    EXPECT_EQ(recruit["character"], idAt(kept.run.roster, group, recruit["position"])) << recruit;
+    EXPECT_EQ(recruit["character"], idAt(kept.outcome.roster, group, recruit["position"]))
+        << recruit;
     ASSERT_FALSE(recruit["places"].empty());
   }
   EXPECT_EQ(json["recruits"][0]["places"][0], (Json{{"file", "X1OP103"}, {"offset", 6259}}));
   const std::int32_t scene = json["scene"]["character"];
   EXPECT_EQ(scene, kept.byteAt("Seed\\X1BTL114.BIN", 7265));
-  EXPECT_EQ(scene, idAt(kept.run.roster, RosterGroup::Early, json["scene"]["position"]));
+  EXPECT_EQ(scene, idAt(kept.outcome.roster, RosterGroup::Early, json["scene"]["position"]));
 
   ASSERT_EQ(json["treasure"].size(), kTreasureSlotCount);
   for (std::size_t i = 0; i < kTreasureSlotCount; ++i) {
     const Json& slot = json["treasure"][i];
-    const TreasureSlot& own = kept.run.treasure[i];
+    const TreasureSlot& own = kept.outcome.treasure[i];
     EXPECT_EQ(slot["slot"], i);
     EXPECT_EQ(GameFiles::indexOf(slot["file"].get<std::string>()), GameFiles::indexOf(own.fileName))
         << slot;
@@ -88,7 +90,8 @@ TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
   for (const Json& key : json["keyItems"]) {
     std::vector<std::size_t> holding;
     for (std::size_t i = 0; i < kTreasureSlotCount; ++i) {
-      if (kept.run.treasure[i].item == key["item"] && json["treasure"][i]["coinFlip"] != "emptied")
+      if (kept.outcome.treasure[i].item == key["item"] &&
+          json["treasure"][i]["coinFlip"] != "emptied")
         holding.push_back(i);
     }
     EXPECT_EQ(key["slots"].get<std::vector<std::size_t>>(), holding) << key;
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(SeedValues, SpoilerAgreesWithRunTest,
                          ::testing::Values(1u, 1766361600u, 4000000000u));
 
 TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
-  MemoryFileStore store = testing::sampleSeedStore(3);
+  MemoryFileStore store = test::sampleSeedStore(3);
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 0) << err.str();
@@ -122,7 +125,7 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
 }
 
 TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
-  MemoryFileStore full = testing::sampleSeedStore(3);
+  MemoryFileStore full = test::sampleSeedStore(3);
   MemoryFileStore seedOnly;
   for (const std::string& path : full.paths()) {
     if (foldPath(path).starts_with("SEED/")) seedOnly.write(path, *full.find(path));
@@ -131,7 +134,7 @@ TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
 }
 
 TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
-  MemoryFileStore store = testing::sampleCleanStore();
+  MemoryFileStore store = test::sampleCleanStore();
   for (const std::string& path : store.paths())
     store.write("Seed\\" + path.substr(6), *store.find(path));
   std::ostringstream out;

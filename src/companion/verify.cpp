@@ -10,11 +10,11 @@
 #include "companion/folder_store.h"
 #include "companion/seed_roster.h"
 #include "companion/slot_items.h"
-#include "driver/staging_list.h"
-#include "driver/write_places.h"
+#include "core/staging_list.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
 #include "recruit/recruit_table.h"
+#include "seed/write_places.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
 

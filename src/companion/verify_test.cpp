@@ -14,8 +14,8 @@
 namespace ostravale {
 namespace {
 
-using testing::pokeStoredByte;
-using testing::sampleSeedStore;
+using test::pokeStoredByte;
+using test::sampleSeedStore;
 
 constexpr std::uint32_t kSeedValue = 1766361600;
 
@@ -40,7 +40,7 @@ TEST(VerifyTest, SeedsOfManySeedValuesAreSound) {
 }
 
 TEST(VerifyTest, CleanFilesAsSeedBreakEveryRule) {
-  MemoryFileStore store = testing::sampleCleanStore();
+  MemoryFileStore store = test::sampleCleanStore();
   for (const auto& path : store.paths()) store.write("Seed\\" + path.substr(6), *store.find(path));
   EXPECT_GT(problemLines(store).size(), 100u);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "core/file_image.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
-#include "patch/file_image.h"
 
 namespace ostravale {
 namespace {
@@ -15,13 +15,13 @@ constexpr std::int32_t kStampedBytes[] = {0, 1, 4, 5, 6};
 
 }  // namespace
 
-void applyMarkerStamps(Run& run) {
+void applyMarkerStamps(SeedRun& run) {
   for (const MarkerStamp& stamp : kMarkerStamps) {
     run.image.stampMarker(stamp.offset, stamp.markerId, seedPath(stamp.fileName));
   }
 }
 
-void applyFixedPatches(Run& run) {
+void applyFixedPatches(SeedRun& run) {
   const std::span<const FixedPatch> rows = kFixedPatches;
   for (auto group = rows.begin(); group != rows.end();) {
     const auto groupEnd = std::find_if(group, rows.end(), [&](const FixedPatch& row) { return row.path != group->path; });

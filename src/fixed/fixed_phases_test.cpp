@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/memory_file_store.h"
 #include "fixed/marker_stamps.h"
-#include "patch/memory_file_store.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::ScriptedRandom;
+using test::RecordingConsole;
+using test::ScriptedRandom;
 using Bytes = std::vector<std::uint8_t>;
 using ByteSet = std::set<std::pair<std::string, std::int32_t>>;
 
@@ -105,7 +105,7 @@ class FixedStepsTest : public ::testing::Test {
   RecordingStore store;
   RecordingConsole console;
   ScriptedRandom noDraws{std::vector<std::int32_t>{}};
-  ostravale::Run run{store, console, noDraws};
+  SeedRun run{store, console, noDraws};
 };
 
 struct StampCase {

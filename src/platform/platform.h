@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "driver/console.h"
-#include "patch/file_store.h"
+#include "core/console.h"
+#include "core/file_store.h"
 
 // Everything that differs between Windows and the other platforms lives in this unit.
 namespace ostravale {

@@ -10,9 +10,9 @@ namespace ostravale {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
 
 class DiskFileStoreTest : public ::testing::Test {
  protected:
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, ResolveToolPathTest,
                                            ResolveCase{"Seed/X013.BIN", "Seed/X013.BIN"}));
 
 TEST_F(DiskFileStoreTest, ExactSpellingWinsThenLowestMatch) {
-  if (testing::kWindows) GTEST_SKIP() << testing::kOneSpellingOnWindows;
+  if (test::kWindows) GTEST_SKIP() << test::kOneSpellingOnWindows;
   writeFile(at("Seed/x033.BIN"), {1});
   writeFile(at("Seed/X033.BIN"), {2});
   writeFile(at("Seed/X033.bin"), {3});
@@ -96,7 +96,7 @@ TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
 }
 
 TEST_F(DiskFileStoreTest, SameFileSeesLinks) {
-  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   writeFile(at("Clean/X013.BIN"), {1});
   std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
   EXPECT_TRUE(store.sameFile("Seed\\X013.BIN", "Clean\\x013.bin"));

@@ -96,7 +96,7 @@ std::int32_t valueOf(const RecruitSubstitution& row, const RosterOrders& roster,
 
 }  // namespace
 
-void substituteRecruits(Run& run) {
+void substituteRecruits(SeedRun& run, const RosterOrders& roster) {
   FileImage& image = run.image;
   for (Rows rest = kRecruitSubstitutions; !rest.empty();) {
     const Rows rows = fileRows(rest);
@@ -105,7 +105,7 @@ void substituteRecruits(Run& run) {
     // Drawn once the file is open, before its first byte: the last draw of the run.
     const std::int32_t drawnEarly = std::any_of(rows.begin(), rows.end(), isDrawn) ? randomInRange(run.random, kDrawnEarlyFirst, kDrawnEarlyLast) : 0;
     for (const RecruitSubstitution& row : rows) {
-      const std::int32_t value = valueOf(row, run.roster, drawnEarly);
+      const std::int32_t value = valueOf(row, roster, drawnEarly);
       for (std::int32_t offset : row.offsets) image.pokeByte(offset, value);
     }
     image.saveImage(path);

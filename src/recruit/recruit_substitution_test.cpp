@@ -17,9 +17,9 @@
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::ScriptedRandom;
-using testing::StagedFiles;
+using test::RecordingConsole;
+using test::ScriptedRandom;
+using test::StagedFiles;
 
 struct Expected {
   std::string_view name;
@@ -32,9 +32,8 @@ class SubstituteRecruitsTest : public ::testing::Test {
  protected:
   void substitute(std::int32_t raw) {
     ScriptedRandom random{raw};
-    ostravale::Run run(files.store, console, random);
-    run.roster = roster;
-    substituteRecruits(run);
+    SeedRun run(files.store, console, random);
+    substituteRecruits(run, roster);
     EXPECT_EQ(random.consumed(), 1u);
     EXPECT_FALSE(run.report.hasProblems());
   }
@@ -127,7 +126,7 @@ TEST_F(SubstituteRecruitsTest, ReversedRosterWritesExactlyTheseBytes) {
   };
   // 255 is no id and no constant, so a missing write shows.
   for (const Expected& e : expected) files.stage(seedPath(e.name), e.offset, 255);
-  std::map<std::string, testing::Bytes> want;
+  std::map<std::string, test::Bytes> want;
   for (const std::string& path : files.store.paths()) want.emplace(foldPath(path), files.staged(path));
   for (const Expected& e : expected) want.at(foldPath(seedPath(e.name))).at(static_cast<std::size_t>(e.offset)) = static_cast<std::uint8_t>(e.value);
   substitute(16386);
@@ -139,8 +138,8 @@ TEST_F(SubstituteRecruitsTest, DrawIsMadeEvenWhenX1BTL114IsMissing) {
   const std::string other = seedPath("X1STRI");
   store.write(other, files.staged(other));
   ScriptedRandom random{0};
-  ostravale::Run run(store, console, random);
-  substituteRecruits(run);
+  SeedRun run(store, console, random);
+  substituteRecruits(run, RosterOrders{});
   EXPECT_EQ(random.consumed(), 1u);
   EXPECT_EQ(store.paths(), std::vector<std::string>{other});
   EXPECT_EQ(store.find(other)->at(2311), 14);
@@ -151,19 +150,19 @@ class AlsaSpellingTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(AlsaSpellingTest, ReachesTheStagedFileWhateverItsLetterCase) {
   const std::string& spelling = GetParam();
   MemoryFileStore store;
-  store.write(spelling, testing::Bytes(4300, 0xEE));
+  store.write(spelling, test::Bytes(4300, 0xEE));
   RecordingConsole console;
   ScriptedRandom random{0};
-  ostravale::Run run(store, console, random);
-  substituteRecruits(run);
+  SeedRun run(store, console, random);
+  substituteRecruits(run, RosterOrders{});
   EXPECT_EQ(store.paths(), std::vector<std::string>{spelling});
   EXPECT_EQ(store.find(spelling)->at(4277), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, AlsaSpellingTest, ::testing::Values("Seed\\X1BAlSA.BIN", "Seed\\X1BALSA.BIN", "seed\\x1balsa.bin"));
 
-using Byte = testing::NamedByte;
-using testing::kJoinPositionBytes;
+using Byte = test::NamedByte;
+using test::kJoinPositionBytes;
 
 // Bytes that name one character: each equals the first byte of its group times its factor.
 struct SameCharacter {
@@ -194,15 +193,15 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
     SCOPED_TRACE(seed);
     LcgRandom generator(seed);
-    ostravale::Run run(files.store, console, generator);
-    shuffleRoster(run);
-    substituteRecruits(run);
-    ASSERT_TRUE(testing::tookDraws(generator, seed, 19 + 1));
+    SeedRun run(files.store, console, generator);
+    const RosterOrders roster = shuffleRoster(run);
+    substituteRecruits(run, roster);
+    ASSERT_TRUE(test::tookDraws(generator, seed, 19 + 1));
 
     std::vector<std::int32_t> ids;
     for (const Byte& byte : kJoinPositionBytes) ids.push_back(at(byte));
     for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(earlyIds.contains(ids[k]), k < 11) << "position byte " << k;
-    EXPECT_TRUE(testing::isPermutationFrom(ids, 1));
+    EXPECT_TRUE(test::isPermutationFrom(ids, 1));
 
     for (const SameCharacter& group : sameCharacterGroups()) {
       for (std::size_t i = 0; i < group.bytes.size(); ++i) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "patch/file_offset.h"
+#include "core/file_offset.h"
 
 namespace ostravale {
 

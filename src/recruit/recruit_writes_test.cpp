@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "patch/file_store.h"
+#include "core/file_store.h"
 
 namespace ostravale {
 namespace {

@@ -48,17 +48,19 @@ static_assert(kRecruitTable[9].id == 10 && kCharacter10Byte5 == kRecruitTable[9]
 
 }  // namespace
 
-void shuffleRoster(Run& run) {
-  swapShuffle(run.random, run.roster.earlyOrder);
-  swapShuffle(run.random, run.roster.lateOrder);
+RosterOrders shuffleRoster(SeedRun& run) {
+  RosterOrders roster;
+  swapShuffle(run.random, roster.earlyOrder);
+  swapShuffle(run.random, roster.lateOrder);
+  return roster;
 }
 
-void applyJoinProfiles(Run& run) {
+void applyJoinProfiles(SeedRun& run, const RosterOrders& roster) {
   FileImage& image = run.image;
   image.loadImage(kCharacterFilePath);
   image.pokeByte(kCharacter10Byte5, kCharacter10Byte5Value);
   for (const JoinProfile& profile : kJoinProfiles) {
-    const std::int32_t record = kRecruitTable[recruitIndexAt(run.roster, profile.position)].offset;
+    const std::int32_t record = kRecruitTable[recruitIndexAt(roster, profile.position)].offset;
     image.pokeByte(record + kHeadValueByte, profile.headValue);
     for (std::int32_t byte : kQuadValueBytes) image.pokeByte(record + byte, profile.quadValue);
     if (profile.furtherWrite) image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);

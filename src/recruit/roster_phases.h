@@ -1,13 +1,14 @@
 #pragma once
 
-#include "driver/run.h"
+#include "core/run.h"
+#include "recruit/roster.h"
 
 namespace ostravale {
 
 // Shuffles the early join order, then the late one: 19 draws, the first after staging.
-void shuffleRoster(Run& run);
+RosterOrders shuffleRoster(SeedRun& run);
 
 // Gives every character record of x033 the values of the join position its character now holds.
-void applyJoinProfiles(Run& run);
+void applyJoinProfiles(SeedRun& run, const RosterOrders& roster);
 
 }  // namespace ostravale

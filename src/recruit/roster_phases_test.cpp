@@ -15,9 +15,9 @@
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::ScriptedRandom;
-using testing::StagedFiles;
+using test::RecordingConsole;
+using test::ScriptedRandom;
+using test::StagedFiles;
 
 using EarlyOrder = std::array<std::int32_t, 11>;
 using LateOrder = std::array<std::int32_t, 8>;
@@ -51,10 +51,10 @@ TEST_P(ShuffleRosterTest, SwapsEachPositionWithPartnerFromWholeGroup) {
   MemoryFileStore store;
   RecordingConsole console;
   ScriptedRandom random(c.raws);
-  ostravale::Run run(store, console, random);
-  shuffleRoster(run);
-  EXPECT_EQ(run.roster.earlyOrder, c.early);
-  EXPECT_EQ(run.roster.lateOrder, c.late);
+  SeedRun run(store, console, random);
+  const RosterOrders roster = shuffleRoster(run);
+  EXPECT_EQ(roster.earlyOrder, c.early);
+  EXPECT_EQ(roster.lateOrder, c.late);
   EXPECT_EQ(random.consumed(), 19u);
 }
 
@@ -76,15 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
 class JoinProfilesTest : public ::testing::Test {
  protected:
   void apply(const EarlyOrder& early, const LateOrder& late) {
-    run.roster.earlyOrder = early;
-    run.roster.lateOrder = late;
-    applyJoinProfiles(run);
+    applyJoinProfiles(run, RosterOrders{early, late});
   }
 
   StagedFiles files;
   RecordingConsole console;
   ScriptedRandom random{};
-  ostravale::Run run{files.store, console, random};
+  SeedRun run{files.store, console, random};
 };
 
 struct ExpectedRecord {
@@ -117,7 +115,7 @@ TEST_F(JoinProfilesTest, UnshuffledRosterGivesEachCharacterItsOwnPositionAndTouc
       {18, 9, 170},
       {19, 15, 250},
   }};
-  testing::Bytes want = files.staged(kX033);
+  test::Bytes want = files.staged(kX033);
   for (const ExpectedRecord& record : expected) {
     const auto base = static_cast<std::size_t>(7586 + 32 * (record.id - 1));
     want[base] = static_cast<std::uint8_t>(record.head);
@@ -172,14 +170,13 @@ TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
   for (std::uint32_t seed = 0; seed < 500; ++seed) {
     SCOPED_TRACE(seed);
     LcgRandom generator(seed);
-    ostravale::Run run(files.store, console, generator);
-    shuffleRoster(run);
-    applyJoinProfiles(run);
-    ASSERT_TRUE(testing::tookDraws(generator, seed, 19));
+    SeedRun run(files.store, console, generator);
+    const RosterOrders roster = shuffleRoster(run);
+    applyJoinProfiles(run, roster);
+    ASSERT_TRUE(test::tookDraws(generator, seed, 19));
 
-    const RosterOrders& roster = run.roster;
-    ASSERT_TRUE(testing::isPermutationFrom({roster.earlyOrder.begin(), roster.earlyOrder.end()}, 0));
-    ASSERT_TRUE(testing::isPermutationFrom({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
+    ASSERT_TRUE(test::isPermutationFrom({roster.earlyOrder.begin(), roster.earlyOrder.end()}, 0));
+    ASSERT_TRUE(test::isPermutationFrom({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
     for (std::size_t row = 0; row < std::size(kJoinProfiles); ++row) {
       const JoinProfile& profile = kJoinProfiles[row];
       const RecruitEntry& entry = kRecruitTable[recruitIndexAt(roster, profile.position)];

@@ -7,7 +7,7 @@
 
 #include "tests/sample_clean.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool isPermutationFrom(std::vector<std::int32_t> values, std::int32_t first) {
   return values == expected;
 }
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

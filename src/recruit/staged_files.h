@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "patch/memory_file_store.h"
-#include "patch/random.h"
+#include "core/memory_file_store.h"
+#include "core/random.h"
 #include "recruit/recruit_writes.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -51,4 +51,4 @@ bool tookDraws(LcgRandom& generator, std::uint32_t seed, int count);
 // True when the values are first, first + 1, ... in some order.
 bool isPermutationFrom(std::vector<std::int32_t> values, std::int32_t first);
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

@@ -1,4 +1,3 @@
-#include "driver/run.h"
 #include "treasure/slot_plans.h"
 #include "treasure/treasure_phases.h"
 
@@ -14,31 +13,32 @@ void giveItem(RandomSource& random, TreasureSlot& slot, ItemSource source) {
   }
 }
 
-void giveBuildTimeItem(Run& run, std::size_t index) {
-  TreasureSlot& slot = run.treasure[index];
+void giveBuildTimeItem(RandomSource& random, TreasureSlot& slot, std::size_t index) {
   for (const BuildTimeItem& row : kBuildTimeItems) {
     if (static_cast<std::size_t>(row.slot) != index) continue;
-    const std::int32_t r = randomInRange(run.random, kBuildTimeDrawLo, kBuildTimeDrawHi);
-    giveItem(run.random, slot, r < kBuildTimeLowBelow ? row.lowDraw : fixedItem(row.highDrawItem));
+    const std::int32_t r = randomInRange(random, kBuildTimeDrawLo, kBuildTimeDrawHi);
+    giveItem(random, slot, r < kBuildTimeLowBelow ? row.lowDraw : fixedItem(row.highDrawItem));
   }
   for (const BuildTimePick& row : kBuildTimePicks) {
-    if (static_cast<std::size_t>(row.slot) == index) pickItem(run.random, slot, row.pool);
+    if (static_cast<std::size_t>(row.slot) == index) pickItem(random, slot, row.pool);
   }
 }
 
 }  // namespace
 
-void buildTreasureTable(Run& run) {
+TreasureTable buildTreasureTable(SeedRun& run, const RosterOrders& roster) {
+  TreasureTable table;
   for (std::size_t index = 0; index < kTreasureSlotCount; ++index) {
     const SlotPlan& plan = kSlotPlans[index];
-    defineSlot(run.treasure[index], plan.category, plan.fileName, plannedOffset(plan, run.roster));
-    giveBuildTimeItem(run, index);
+    defineSlot(table[index], plan.category, plan.fileName, plannedOffset(plan, roster));
+    giveBuildTimeItem(run.random, table[index], index);
     if (index == kLastCoinFlipSlot) {
       for (std::int32_t flip = kFirstCoinFlipSlot; flip <= kLastCoinFlipSlot; ++flip) {
-        markCoinFlip(run.treasure[static_cast<std::size_t>(flip)]);
+        markCoinFlip(table[static_cast<std::size_t>(flip)]);
       }
     }
   }
+  return table;
 }
 
 }  // namespace ostravale

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/staging_list.h"
-#include "patch/file_store.h"
+#include "core/file_store.h"
+#include "core/staging_list.h"
 #include "recruit/recruit_table.h"
 #include "treasure/treasure_phases.h"
 #include "treasure/treasure_test_support.h"
@@ -16,9 +16,9 @@
 namespace ostravale {
 namespace {
 
-using testing::fixedItemsBuildScript;
-using testing::rawForRange;
-using testing::ScriptedRun;
+using test::fixedItemsBuildScript;
+using test::rawForRange;
+using test::ScriptedRun;
 
 constexpr std::array<std::size_t, 8> kBuildTimeSlots = {153, 154, 155, 156, 157, 158, 245, 246};
 
@@ -41,9 +41,9 @@ TEST_P(BuildTimeItemTest, DrawDecidesBetweenPickAndFixedItem) {
   }
   raws.insert(raws.end(), {0, 5042});
   ScriptedRun scripted(raws);
-  buildTreasureTable(scripted.run);
+  scripted.build();
   EXPECT_EQ(scripted.random.remaining(), 0u);
-  const TreasureTable& table = scripted.run.treasure;
+  const TreasureTable& table = scripted.treasure;
   for (std::size_t slot = 153; slot <= 158; ++slot) {
     const std::int32_t fixed = 233 + static_cast<std::int32_t>(slot - 153);
     EXPECT_EQ(table[slot].item, slot == c.slot ? c.expected : fixed) << "slot " << slot;
@@ -68,20 +68,20 @@ TEST(BuildTreasureTableTest, Slots245And246PickFromPools5And9NotTheirOwnCategori
   // Pool 5's last bucket is 110 (pool 1 would give 101); pool 9 takes a second draw here.
   raws.insert(raws.end(), {32767, 0, 16575});
   ScriptedRun scripted(raws);
-  buildTreasureTable(scripted.run);
+  scripted.build();
   EXPECT_EQ(scripted.random.remaining(), 0u);
-  EXPECT_EQ(scripted.run.treasure[245].category, 1u);
-  EXPECT_EQ(scripted.run.treasure[245].item, 110);
-  EXPECT_EQ(scripted.run.treasure[246].category, 3u);
-  EXPECT_EQ(scripted.run.treasure[246].item, 164);
+  EXPECT_EQ(scripted.treasure[245].category, 1u);
+  EXPECT_EQ(scripted.treasure[245].item, 110);
+  EXPECT_EQ(scripted.treasure[246].category, 3u);
+  EXPECT_EQ(scripted.treasure[246].item, 164);
 }
 
 TEST(BuildTreasureTableTest, BuildTimeItemsSurviveLaterGivings) {
   ScriptedRun scripted(fixedItemsBuildScript());
-  buildTreasureTable(scripted.run);
-  TreasureTable& table = scripted.run.treasure;
+  scripted.build();
+  TreasureTable& table = scripted.treasure;
   const TreasureTable built = table;
-  testing::ScriptedRandom random(std::vector<std::int32_t>(2 * kBuildTimeSlots.size(), 0));
+  test::ScriptedRandom random(std::vector<std::int32_t>(2 * kBuildTimeSlots.size(), 0));
   for (std::size_t slot : kBuildTimeSlots) {
     assignItem(table[slot], 1);
     pickItem(random, table[slot], ItemCategory::Pool10);
@@ -93,8 +93,8 @@ TEST(BuildTreasureTableTest, BuildTimeItemsSurviveLaterGivings) {
 // The table as an identity roster builds it.
 class SlotTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { buildTreasureTable(scripted.run); }
-  const TreasureTable& table() const { return scripted.run.treasure; }
+  void SetUp() override { scripted.build(); }
+  const TreasureTable& table() const { return scripted.treasure; }
 
   ScriptedRun scripted{fixedItemsBuildScript()};
 };
@@ -223,23 +223,23 @@ TEST_F(SlotTableTest, IdentityRosterPutsRecruitSlotsAtByteSevenOfRecordsInTableO
 
 TEST(BuildTreasureTableTest, RecruitSlotsFollowTheShuffledRosterAndKeepTheirCategories) {
   ScriptedRun identity(fixedItemsBuildScript());
-  buildTreasureTable(identity.run);
+  identity.build();
   ScriptedRun shuffled(fixedItemsBuildScript());
-  shuffled.run.roster.earlyOrder = {10, 3, 7, 0, 9, 1, 8, 2, 6, 4, 5};
-  shuffled.run.roster.lateOrder = {18, 11, 16, 13, 14, 12, 17, 15};
-  buildTreasureTable(shuffled.run);
-  const RosterOrders& roster = shuffled.run.roster;
+  shuffled.roster.earlyOrder = {10, 3, 7, 0, 9, 1, 8, 2, 6, 4, 5};
+  shuffled.roster.lateOrder = {18, 11, 16, 13, 14, 12, 17, 15};
+  shuffled.build();
+  const RosterOrders& roster = shuffled.roster;
   std::set<std::int32_t> records;
   for (std::size_t k = 0; k < 19; ++k) {
     const std::int32_t recruit = k < 11 ? roster.earlyOrder[k] : roster.lateOrder[k - 11];
-    const TreasureSlot& slot = shuffled.run.treasure[247 + k];
+    const TreasureSlot& slot = shuffled.treasure[247 + k];
     EXPECT_EQ(slot.offset, kRecruitTable[recruit].offset + 7) << "slot " << 247 + k;
-    EXPECT_EQ(slot.category, identity.run.treasure[247 + k].category) << "slot " << 247 + k;
+    EXPECT_EQ(slot.category, identity.treasure[247 + k].category) << "slot " << 247 + k;
     records.insert((slot.offset - 7 - 7586) / 32);
   }
   EXPECT_EQ(records.size(), 19u);
   for (std::size_t slot = 0; slot < 247; ++slot) {
-    EXPECT_EQ(shuffled.run.treasure[slot].offset, identity.run.treasure[slot].offset);
+    EXPECT_EQ(shuffled.treasure[slot].offset, identity.treasure[slot].offset);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "patch/random.h"
+#include "core/random.h"
 
 namespace ostravale {
 

@@ -14,7 +14,7 @@
 namespace ostravale {
 namespace {
 
-using testing::ScriptedRandom;
+using test::ScriptedRandom;
 
 struct DrawCase {
   ItemCategory category;

@@ -19,16 +19,16 @@ void placeKeyItem(RandomSource& random, TreasureTable& table, std::int32_t item)
   assignItem(*slot, item);
 }
 
-void placeTreasures(Run& run) {
+void placeTreasures(SeedRun& run, TreasureTable& table) {
   for (const SpecialPick& pick : kSpecialPicks) {
     for (std::int32_t n = 0; n < pick.count; ++n) {
       // The slot is drawn before the pick's own draws; a slot already taken just wastes them.
       const auto index = static_cast<std::size_t>(randomInRange(run.random, pick.lo, pick.hi));
-      pickItem(run.random, run.treasure[index], pick.pool);
+      pickItem(run.random, table[index], pick.pool);
     }
   }
-  for (std::int32_t item : kKeyItems) placeKeyItem(run.random, run.treasure, item);
-  for (TreasureSlot& slot : run.treasure) {
+  for (std::int32_t item : kKeyItems) placeKeyItem(run.random, table, item);
+  for (TreasureSlot& slot : table) {
     const std::int32_t r = randomInRange(run.random, kPoolMixDrawLo, kPoolMixDrawHi);
     pickItem(run.random, slot, poolMix(slot.category, r));
   }

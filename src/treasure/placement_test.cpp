@@ -12,11 +12,11 @@
 namespace ostravale {
 namespace {
 
-using testing::fixedItemsBuildScript;
-using testing::rawForBucket;
-using testing::rawForRange;
-using testing::ScriptedRandom;
-using testing::ScriptedRun;
+using test::fixedItemsBuildScript;
+using test::rawForBucket;
+using test::rawForRange;
+using test::ScriptedRandom;
+using test::ScriptedRun;
 
 struct MixCase {
   std::uint32_t slotCategory;
@@ -131,17 +131,17 @@ TEST(PlaceTreasuresTest, ScriptedRunPlacesEveryItemWhereItsDrawsSay) {
   for (std::size_t k = 0; k < keySlots.size(); ++k) script.expect(keySlots[k], kKeyItems[k]);
 
   ScriptedRun categories(fixedItemsBuildScript());
-  buildTreasureTable(categories.run);
-  script.poolMix(categories.run.treasure);
+  categories.build();
+  script.poolMix(categories.treasure);
 
   ScriptedRun scripted(script.raws());
-  buildTreasureTable(scripted.run);
-  placeTreasures(scripted.run);
+  scripted.build();
+  placeTreasures(scripted.run, scripted.treasure);
   EXPECT_EQ(scripted.random.remaining(), 0u);
   ASSERT_EQ(script.expected().size(), kTreasureSlotCount);
   for (const auto& [slot, item] : script.expected()) {
-    EXPECT_TRUE(scripted.run.treasure[slot].assigned) << "slot " << slot;
-    EXPECT_EQ(scripted.run.treasure[slot].item, item) << "slot " << slot;
+    EXPECT_TRUE(scripted.treasure[slot].assigned) << "slot " << slot;
+    EXPECT_EQ(scripted.treasure[slot].item, item) << "slot " << slot;
   }
 }
 

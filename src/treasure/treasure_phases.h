@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
-#include "patch/file_offset.h"
+#include "core/file_offset.h"
+#include "core/run.h"
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
 #include "treasure/treasure_table.h"
@@ -14,7 +14,7 @@ namespace ostravale {
 
 // Defines all 267 slots in index order, those of x033 from the shuffled roster, and gives the
 // build-time items as their slots are defined. Touches no file.
-void buildTreasureTable(Run& run);
+TreasureTable buildTreasureTable(SeedRun& run, const RosterOrders& roster);
 
 // The pool that the pool-mix draw r (0 to 100) selects for a slot of category 1, 2 or 3.
 ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r);
@@ -23,13 +23,13 @@ ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r);
 void placeKeyItem(RandomSource& random, TreasureTable& table, std::int32_t item);
 
 // Special picks, key items, then one pool-mix pick for every slot: afterwards all are assigned.
-void placeTreasures(Run& run);
+void placeTreasures(SeedRun& run, TreasureTable& table);
 
 // One load, patch, save cycle of its file per slot, in index order, with the coin flips.
-void writeTreasures(Run& run);
+void writeTreasures(SeedRun& run, const TreasureTable& table);
 
 // Copies the items of a few slots into further places of four files.
-void mirrorTreasureItems(Run& run);
+void mirrorTreasureItems(SeedRun& run, const TreasureTable& table);
 
 // Every byte that the treasure phases may write, given the final roster: item bytes, the flag
 // bytes of coin-flip slots and the mirror bytes.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "patch/random.h"
+#include "core/random.h"
 #include "treasure/item_pool.h"
 
 namespace ostravale {

@@ -9,7 +9,7 @@
 namespace ostravale {
 namespace {
 
-using testing::ScriptedRandom;
+using test::ScriptedRandom;
 
 TEST(TreasureSlotTest, DefineSlotFreesTheSlotAndKeepsItemAndCoinFlip) {
   TreasureSlot slot;

@@ -4,14 +4,16 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run.h"
-#include "patch/file_image.h"
-#include "patch/memory_file_store.h"
-#include "patch/random.h"
+#include "core/file_image.h"
+#include "core/memory_file_store.h"
+#include "core/random.h"
+#include "core/run.h"
+#include "recruit/roster.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
+#include "treasure/treasure_phases.h"
 
-namespace ostravale::testing {
+namespace ostravale::test {
 
 // The raw value that makes randomInRange(lo, hi) return value.
 constexpr std::int32_t rawForRange(std::int32_t lo, std::int32_t hi, std::int32_t value) {
@@ -39,7 +41,11 @@ struct ScriptedRun {
   MemoryFileStore store;
   RecordingConsole console;
   ScriptedRandom random;
-  Run run{store, console, random};
+  SeedRun run{store, console, random};
+  RosterOrders roster;
+  TreasureTable treasure;
+
+  void build() { treasure = buildTreasureTable(run, roster); }
 };
 
 // The sample files in Seed, as staging writes them.
@@ -47,4 +53,4 @@ inline void stageSample(MemoryFileStore& store) {
   for (const auto& [name, bytes] : sampleCleanFiles()) store.write(seedPath(name), bytes);
 }
 
-}  // namespace ostravale::testing
+}  // namespace ostravale::test

@@ -9,7 +9,7 @@ namespace ostravale {
 
 namespace {
 
-void flipCoin(Run& run, const TreasureSlot& slot) {
+void flipCoin(SeedRun& run, const TreasureSlot& slot) {
   if (randomInRange(run.random, kCoinFlipDrawLo, kCoinFlipDrawHi) <= kCoinFlipKeepUpTo) {
     run.image.pokeByte(slot.offset + kCoinFlipFlagByte, kCoinFlipKeptFlag);
   } else {
@@ -34,8 +34,8 @@ bool isCoinFlipSlot(std::size_t index) {
 
 }  // namespace
 
-void writeTreasures(Run& run) {
-  for (const TreasureSlot& slot : run.treasure) {
+void writeTreasures(SeedRun& run, const TreasureTable& table) {
+  for (const TreasureSlot& slot : table) {
     const std::string path = seedPath(slot.fileName);
     run.image.loadImage(path);
     run.image.pokeByte(slot.offset, slot.item);
@@ -44,7 +44,7 @@ void writeTreasures(Run& run) {
   }
 }
 
-void mirrorTreasureItems(Run& run) {
+void mirrorTreasureItems(SeedRun& run, const TreasureTable& table) {
   std::span<const MirrorWrite> rest = kMirrorWrites;
   while (!rest.empty()) {
     // Consecutive rows of one file share one cycle.
@@ -53,7 +53,7 @@ void mirrorTreasureItems(Run& run) {
     std::size_t rows = 0;
     for (; rows < rest.size() && rest[rows].fileName == rest.front().fileName; ++rows) {
       for (std::int32_t j = 0; j < rest[rows].count; ++j) {
-        run.image.pokeByte(mirrorOffset(rest[rows], j), mirrorValue(run.treasure, rest[rows], j));
+        run.image.pokeByte(mirrorOffset(rest[rows], j), mirrorValue(table, rest[rows], j));
       }
     }
     run.image.saveImage(path);

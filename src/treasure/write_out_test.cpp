@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "driver/staging_list.h"
-#include "patch/file_store.h"
+#include "core/file_store.h"
+#include "core/staging_list.h"
 #include "treasure/treasure_phases.h"
 #include "treasure/treasure_test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::fixedItemsBuildScript;
-using testing::ScriptedRun;
-using testing::stageSample;
+using test::fixedItemsBuildScript;
+using test::ScriptedRun;
+using test::stageSample;
 
 std::uint8_t byteAt(const MemoryFileStore& store, std::string_view fileName, std::int32_t offset) {
   const std::vector<std::uint8_t>* bytes = store.find(seedPath(fileName));
@@ -46,9 +46,9 @@ class WriteTreasuresTest : public ::testing::Test {
   void SetUp() override {
     stageSample(scripted.store);
     before = scripted.store;
-    buildTreasureTable(scripted.run);
+    scripted.build();
     for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) {
-      assignItem(scripted.run.treasure[slot], 1 + static_cast<std::int32_t>(slot % 250));
+      assignItem(scripted.treasure[slot], 1 + static_cast<std::int32_t>(slot % 250));
     }
   }
 
@@ -57,10 +57,10 @@ class WriteTreasuresTest : public ::testing::Test {
 };
 
 TEST_F(WriteTreasuresTest, WritesEveryItemAndFlipsOnlyTheMarkedSlots) {
-  writeTreasures(scripted.run);
+  writeTreasures(scripted.run, scripted.treasure);
   EXPECT_EQ(scripted.random.remaining(), 0u);
   std::size_t flip = 0;
-  for (const TreasureSlot& slot : scripted.run.treasure) {
+  for (const TreasureSlot& slot : scripted.treasure) {
     const std::uint8_t item = byteAt(scripted.store, slot.fileName, slot.offset);
     const std::uint8_t flag = byteAt(scripted.store, slot.fileName, slot.offset + 2);
     if (!slot.coinFlip) {
@@ -78,20 +78,20 @@ TEST_F(WriteTreasuresTest, WritesEveryItemAndFlipsOnlyTheMarkedSlots) {
 }
 
 TEST_F(WriteTreasuresTest, OtherLetterCaseReachesTheStagedFiles) {
-  writeTreasures(scripted.run);
+  writeTreasures(scripted.run, scripted.treasure);
   EXPECT_EQ(scripted.store.paths(), stagedPaths());
-  EXPECT_EQ(scripted.store.find("Seed\\X1BAlSA.BIN")->at(0x30BB), scripted.run.treasure[7].item);
-  EXPECT_EQ(scripted.store.find("Seed\\X1BAlSA.BIN")->at(0x30C7), scripted.run.treasure[8].item);
+  EXPECT_EQ(scripted.store.find("Seed\\X1BAlSA.BIN")->at(0x30BB), scripted.treasure[7].item);
+  EXPECT_EQ(scripted.store.find("Seed\\X1BAlSA.BIN")->at(0x30C7), scripted.treasure[8].item);
   for (std::size_t slot = 247; slot <= 265; ++slot) {
-    const TreasureSlot& s = scripted.run.treasure[slot];
+    const TreasureSlot& s = scripted.treasure[slot];
     EXPECT_EQ(scripted.store.find("Seed\\X033.BIN")->at(static_cast<std::size_t>(s.offset)),
               s.item);
   }
 }
 
 TEST_F(WriteTreasuresTest, MirrorCopiesTheItemBytesTheWriteOutLeft) {
-  writeTreasures(scripted.run);
-  mirrorTreasureItems(scripted.run);
+  writeTreasures(scripted.run, scripted.treasure);
+  mirrorTreasureItems(scripted.run, scripted.treasure);
   const MemoryFileStore& store = scripted.store;
   EXPECT_EQ(byteAt(store, "X1BTL112", 13839), byteAt(store, "X1YAKATA", 0x240F));
   EXPECT_EQ(byteAt(store, "X1TOUE00", 10775), byteAt(store, "X1TOUE00", 0x2AD7));
@@ -100,26 +100,27 @@ TEST_F(WriteTreasuresTest, MirrorCopiesTheItemBytesTheWriteOutLeft) {
   }
   EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), byteAt(store, "X1RINJIN", 2203));
   EXPECT_EQ(byteAt(store, "X1RINJIN", 1825), 0);
-  EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), scripted.run.treasure[266].item);
+  EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), scripted.treasure[266].item);
 }
 
 // The four treasure phases on the sample, as a run makes them after a shuffled roster.
 TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
   for (std::uint32_t seed : {1u, 2u, 77u, 4096u, 123456789u}) {
     MemoryFileStore store;
-    testing::RecordingConsole console;
+    test::RecordingConsole console;
     LcgRandom random(seed);
-    ostravale::Run run(store, console, random);
+    SeedRun run(store, console, random);
     stageSample(store);
     const MemoryFileStore staged = store;
-    swapShuffle(random, run.roster.earlyOrder);
-    swapShuffle(random, run.roster.lateOrder);
-    buildTreasureTable(run);
-    placeTreasures(run);
-    writeTreasures(run);
-    mirrorTreasureItems(run);
+    RosterOrders roster;
+    swapShuffle(random, roster.earlyOrder);
+    swapShuffle(random, roster.lateOrder);
+    TreasureTable treasure = buildTreasureTable(run, roster);
+    placeTreasures(run, treasure);
+    writeTreasures(run, treasure);
+    mirrorTreasureItems(run, treasure);
 
-    for (const TreasureSlot& slot : run.treasure) {
+    for (const TreasureSlot& slot : treasure) {
       EXPECT_TRUE(slot.assigned) << "seed " << seed;
       EXPECT_NE(slot.item, kUnassignedItem) << "seed " << seed;
     }
@@ -134,7 +135,7 @@ TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
     EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), byteAt(store, "X1RINJIN", 2203)) << "seed " << seed;
 
     std::set<std::pair<std::string, std::int32_t>> targets;
-    for (const FileOffset& target : treasureWriteTargets(run.roster)) {
+    for (const FileOffset& target : treasureWriteTargets(roster)) {
       targets.emplace(foldPath(target.path), target.offset);
     }
     for (const std::string& path : staged.paths()) {

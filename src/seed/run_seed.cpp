@@ -1,29 +1,30 @@
-#include "driver/run_seed.h"
+#include "seed/run_seed.h"
 
 #include "codepairs/code_pairs.h"
-#include "driver/staging.h"
 #include "fixed/fixed_phases.h"
 #include "platform/platform.h"
 #include "recruit/recruit_substitution.h"
 #include "recruit/roster_phases.h"
+#include "seed/staging.h"
 #include "treasure/treasure_phases.h"
 
 namespace ostravale {
 
-void runPatchPhases(Run& run) {
-  shuffleRoster(run);
-  applyJoinProfiles(run);
+PatchOutcome runPatchPhases(SeedRun& run) {
+  const RosterOrders roster = shuffleRoster(run);
+  applyJoinProfiles(run, roster);
   randomizeCodePairs(run);
   applyMarkerStamps(run);
-  buildTreasureTable(run);
-  placeTreasures(run);
-  writeTreasures(run);
-  mirrorTreasureItems(run);
-  substituteRecruits(run);
+  TreasureTable treasure = buildTreasureTable(run, roster);
+  placeTreasures(run, treasure);
+  writeTreasures(run, treasure);
+  mirrorTreasureItems(run, treasure);
+  substituteRecruits(run, roster);
   applyFixedPatches(run);
+  return {roster, treasure};
 }
 
-int finishRun(Run& run) {
+int finishRun(SeedRun& run) {
   for (const std::string& line : run.report.lines()) run.console.printLine(line);
   if (run.stagingError || run.report.hasProblems()) return 1;
   run.console.printLine(kClosingLine);
@@ -34,7 +35,7 @@ int finishRun(Run& run) {
 int runSeed(FileStore& store, Console& console, std::uint32_t seedValue) {
   LcgRandom generator;
   generator.srand(seedValue);
-  Run run(store, console, generator);
+  SeedRun run(store, console, generator);
   stageGameFiles(run);
   runPatchPhases(run);
   return finishRun(run);

@@ -1,4 +1,4 @@
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
 
 namespace ostravale {
 

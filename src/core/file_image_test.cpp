@@ -1,10 +1,10 @@
-#include "patch/file_image.h"
+#include "core/file_image.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
 
 namespace ostravale {
 namespace {
@@ -111,18 +111,17 @@ TEST_P(StampMarkerTest, WritesIdBigEndianAndPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, StampMarkerTest,
-    ::testing::Values(
-        StampCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-        StampCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
-        StampCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-        // Near the end only the bytes inside the file are written.
-        StampCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
+    ::testing::Values(StampCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+                      StampCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
+                      StampCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+                      // Near the end only the bytes inside the file are written.
+                      StampCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
 
 TEST_F(FileImageTest, StampPastEndCountsEveryByteOutside) {
   put("Seed\\X1S_RM01.BIN", {0, 0, 0, 0, 0, 0, 0, 0, 0});
   image.stampMarker(5, 1552, "Seed\\X1S_RM01.BIN");
-  EXPECT_EQ(report.lines(),
-            std::vector<std::string>{"SHORT FILE Seed\\X1S_RM01.BIN: 3 writes past its end skipped"});
+  EXPECT_EQ(report.lines(), std::vector<std::string>{
+                                "SHORT FILE Seed\\X1S_RM01.BIN: 3 writes past its end skipped"});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "driver/write_places.h"
+#include "seed/write_places.h"
 
 #include "codepairs/code_pairs.h"
+#include "core/file_store.h"
 #include "fixed/fixed_phases.h"
-#include "patch/file_store.h"
 #include "recruit/recruit_writes.h"
 #include "treasure/treasure_phases.h"
 

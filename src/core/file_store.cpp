@@ -1,4 +1,4 @@
-#include "patch/file_store.h"
+#include "core/file_store.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "patch/file_store.h"
-#include "patch/patch_report.h"
+#include "core/file_store.h"
+#include "core/patch_report.h"
 
 namespace ostravale {
 

@@ -1,4 +1,4 @@
-#include "patch/random.h"
+#include "core/random.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 
-#include "driver/run_seed.h"
 #include "platform/platform.h"
+#include "seed/run_seed.h"
 
 // The classic tool: no arguments, the clock's seed, Clean and Seed in the working folder.
 int main() {

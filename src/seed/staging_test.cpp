@@ -1,20 +1,20 @@
-#include "driver/staging.h"
+#include "seed/staging.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "driver/staging_list.h"
-#include "patch/memory_file_store.h"
+#include "core/memory_file_store.h"
+#include "core/staging_list.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::RecordingConsole;
-using testing::ScriptedRandom;
+using test::RecordingConsole;
+using test::ScriptedRandom;
 
 // Memory files, with chosen paths failing the way a disk can.
 class FaultyStore : public MemoryFileStore {
@@ -50,7 +50,7 @@ class StagingTest : public ::testing::Test {
   FaultyStore store;
   RecordingConsole console;
   ScriptedRandom noDraws{};
-  ostravale::Run run{store, console, noDraws};
+  SeedRun run{store, console, noDraws};
 };
 
 TEST_F(StagingTest, CopiesEveryFileUnchangedWithoutDrawing) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "patch/file_store.h"
+#include "core/file_store.h"
 
 namespace ostravale {
 

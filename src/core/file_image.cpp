@@ -1,4 +1,4 @@
-#include "patch/file_image.h"
+#include "core/file_image.h"
 
 namespace ostravale {
 

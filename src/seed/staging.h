@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace ostravale {
 
@@ -12,6 +12,6 @@ std::string cleanPath(std::string_view baseName);
 
 // Copies the 78 game files from Clean to Seed, one console line per file, and reports what is
 // missing or cannot be copied. The only phase that sets run.stagingError.
-void stageGameFiles(Run& run);
+void stageGameFiles(SeedRun& run);
 
 }  // namespace ostravale

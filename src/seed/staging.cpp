@@ -1,8 +1,8 @@
-#include "driver/staging.h"
+#include "seed/staging.h"
 
 #include <string>
 
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
 
 namespace ostravale {
 
@@ -26,7 +26,7 @@ bool reachesCleanFile(FileStore& store, std::string_view output, std::string_vie
   return false;
 }
 
-void reportMissing(Run& run, std::string_view name) {
+void reportMissing(SeedRun& run, std::string_view name) {
   run.console.printLine("MISSING FILE " + std::string(name) + ".BIN MISSING FILE");
   run.console.printLine("Copy " + std::string(name) +
                         ".BIN from Ostravale RT-50417(USA) CD to the Clean Folder then restart the .exe ");
@@ -34,23 +34,23 @@ void reportMissing(Run& run, std::string_view name) {
   run.console.pauseForKey();
 }
 
-void reportCopyError(Run& run, std::string_view output) {
+void reportCopyError(SeedRun& run, std::string_view output) {
   run.console.printLine("COPY ERROR");
   run.stagingError = true;
   run.report.blockFile(output);
 }
 
-void stageFile(Run& run, std::string_view name) {
+void stageFile(SeedRun& run, std::string_view name) {
   const std::string input = cleanPath(name);
   const std::string output = seedPath(name);
-  const ReadResult source = run.store.read(input);
+  const ReadResult source = run.files.read(input);
   const bool inputOpen = source.status != ReadStatus::CannotOpen;
   if (!inputOpen) reportMissing(run, name);
-  if (reachesCleanFile(run.store, output, input)) {
+  if (reachesCleanFile(run.files, output, input)) {
     reportCopyError(run, output);
     return;
   }
-  const WriteStatus copy = run.store.write(output, source.bytes);
+  const WriteStatus copy = run.files.write(output, source.bytes);
   if (!inputOpen || copy == WriteStatus::CannotOpen) {
     reportCopyError(run, output);
     return;
@@ -61,7 +61,7 @@ void stageFile(Run& run, std::string_view name) {
 
 }  // namespace
 
-void stageGameFiles(Run& run) {
+void stageGameFiles(SeedRun& run) {
   for (std::string_view name : kStagingList) stageFile(run, name);
 }
 

@@ -1,4 +1,4 @@
-#include "patch/random.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace ostravale {
 namespace {
 
-using testing::ScriptedRandom;
+using test::ScriptedRandom;
 
 TEST(LcgRandomTest, FirstValuesAfterSeedOneMatchTheClassicRuntime) {
   LcgRandom generator;

@@ -1,6 +1,6 @@
-#include "patch/patch_report.h"
+#include "core/patch_report.h"
 
-#include "patch/file_store.h"
+#include "core/file_store.h"
 
 namespace ostravale {
 

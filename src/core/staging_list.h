@@ -7,6 +7,7 @@ namespace ostravale {
 
 // The 78 game files copied from Clean to Seed, in the order the tool stages them. Not sorted:
 // X1BOCHIM comes before X1BOCHI, X1RINJIN after X1RINOIN; the sixteenth has a lower-case l.
+// clang-format off
 inline constexpr std::string_view kStagingList[] = {
     "X013", "X019", "X022", "X023", "X033", "X1A_RM01", "X1A_RM02", "X1ASCASL", "X1BAKA", "X1BAKA2",            // 1-10
     "X1BAKAIN", "X1BAL_2", "X1BAL_3", "X1BAL_5", "X1BAL_6", "X1BAlSA", "X1BOCHIM", "X1BOCHI", "X1BTL102", "X1BTL104",  // 11-20
@@ -17,6 +18,7 @@ inline constexpr std::string_view kStagingList[] = {
     "X1RINOIN", "X1RINJIN", "X1S_RM01", "X1S_RM02", "X1S_RM03", "X1S_RM23", "X1S_SHOP", "X1SARA06", "X1SHIEF4", "X1SHIEF5",  // 61-70
     "X1STRI", "X1STRIIN", "X1TOUE00", "X1TWN08B", "X1YAKA2", "X1YAKA4", "X1YAKATA", "X1Z_AS",  // 71-78
 };
+// clang-format on
 static_assert(std::size(kStagingList) == 78);
 
 }  // namespace ostravale

@@ -1,4 +1,4 @@
-#include "driver/run_seed.h"
+#include "seed/run_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/staging_list.h"
+#include "core/staging_list.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
 
-using testing::kPauseMark;
-using testing::RecordingConsole;
-using testing::snapshotFolder;
-using testing::TempFolder;
+using test::kPauseMark;
+using test::RecordingConsole;
+using test::snapshotFolder;
+using test::TempFolder;
 
 using Transcript = std::vector<std::string>;
 
@@ -97,7 +97,7 @@ TEST_F(RunSeedTest, EmptyCleanPausesForEveryFileAndLeavesEmptyCopies) {
 }
 
 TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
-  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   std::filesystem::remove_all(at("Seed"));
   std::filesystem::create_directory_symlink(at("Clean"), at("Seed"));
   EXPECT_EQ(run(), 1);
@@ -105,7 +105,7 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
 }
 
 TEST_F(RunSeedTest, SeedFileLinkedToCleanFileIsCopyErrorAndNeverWritten) {
-  if (testing::kWindows) GTEST_SKIP() << testing::kNoSymlinksOnWindows;
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
   // A copy reaching another file of Clean is refused as well.
   std::filesystem::create_symlink(at("Clean/X019.BIN"), at("Seed/X033.BIN"));
@@ -118,7 +118,7 @@ TEST_F(RunSeedTest, SeedFileLinkedToCleanFileIsCopyErrorAndNeverWritten) {
 }
 
 TEST_F(RunSeedTest, EmptyInputIsCopiedAndCountsAsSuccess) {
-  testing::writeFile(at("Clean/X022.BIN"), {});
+  test::writeFile(at("Clean/X022.BIN"), {});
   cleanBefore = snapshotFolder(at("Clean"));
   run();
   EXPECT_EQ(console.transcript[2], "X022");
@@ -136,10 +136,10 @@ TEST_F(RunSeedTest, InputThatIsAFolderCountsAsMissing) {
 }
 
 TEST_F(RunSeedTest, OldSeedFilesAreReplacedAndOthersLeftAlone) {
-  testing::writeFile(at("Seed/X013.BIN"), std::vector<std::uint8_t>(100000, 7));
-  testing::writeFile(at("Seed/NOTES.TXT"), {1, 2, 3});
+  test::writeFile(at("Seed/X013.BIN"), std::vector<std::uint8_t>(100000, 7));
+  test::writeFile(at("Seed/NOTES.TXT"), {1, 2, 3});
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(testing::readFile(at("Seed/NOTES.TXT")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(test::readFile(at("Seed/NOTES.TXT")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::filesystem::file_size(at("Seed/X013.BIN")),
             std::filesystem::file_size(at("Clean/X013.BIN")));
 }
