@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/staging_list.h"
@@ -53,7 +54,7 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.insert(out.end(), {"MISSING FILE X1Z_AS.BIN MISSING FILE",
                          "Copy X1Z_AS.BIN from Ostravale RT-50417(USA) CD to the Clean Folder then "
                          "restart the .exe "});
-  Lines err;
+  Lines err = {"Clean\\X1Z_AS.BIN: cannot read: " + std::generic_category().message(ENOENT)};
   (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   out.emplace_back("COPY ERROR");
   EXPECT_EQ(run.out, out);

@@ -30,8 +30,10 @@ inline constexpr std::string_view kOneSpellingOnWindows =
 class RecordingConsole : public Console {
  public:
   void printLine(std::string_view line) override { transcript.emplace_back(line); }
+  void printProblem(std::string_view line) override { problems.emplace_back(line); }
   void pauseForKey() override { transcript.emplace_back(kPauseMark); }
-  std::vector<std::string> transcript;
+  std::vector<std::string> transcript;  // the lines and pauses the player sees on standard output
+  std::vector<std::string> problems;    // the lines beside them, on standard error
 };
 
 // Hands out the raw values it was given, then fails the test if more are asked for.

@@ -81,11 +81,11 @@ class CandidateStore final : public FileStore {
 
   ReadResult read(std::string_view path) override {
     const Bytes* bytes = current(path);
-    if (bytes == nullptr) return {};
-    return {ReadStatus::Ok, *bytes};
+    if (bytes == nullptr) return {ReadStatus::CannotOpen, {}, "no such file"};
+    return {ReadStatus::Ok, *bytes, {}};
   }
 
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override {
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
     const std::size_t index = seedIndex(path);
     const Bytes* previous = current(path);
     if (previous == nullptr || previous->size() != bytes.size()) throw CandidateMismatch{};
@@ -93,13 +93,8 @@ class CandidateStore final : public FileStore {
     Written& file = written_[index];
     file.bytes.assign(bytes.begin(), bytes.end());
     file.active = true;
-    return WriteStatus::Ok;
+    return {};
   }
-
-  bool sameFile(std::string_view first, std::string_view second) override {
-    return current(first) != nullptr && foldPath(first) == foldPath(second);
-  }
-  bool isLinked(std::string_view) override { return false; }
 
   bool equalsTarget() const {
     for (std::size_t i = 0; i < target_.size(); ++i) {
@@ -196,13 +191,14 @@ struct SeedSearch::Staged {
 
 SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
     : staged_(std::make_unique<Staged>()) {
+  MemoryFileStore cleanFiles;
   for (const GameFile& file : clean.all()) {
-    if (file.readable()) staged_->base.write(cleanPath(file.name), file.bytes);
+    if (file.readable()) cleanFiles.write(cleanPath(file.name), file.bytes);
   }
   SilentConsole console;
   LcgRandom unused;
   SeedRun staging(staged_->base, console, unused);
-  stageGameFiles(staging);
+  stageGameFiles(cleanFiles, staging);
   for (const GameFile& file : target.all()) staged_->target.push_back(file.bytes);
 }
 

@@ -6,10 +6,10 @@
 namespace ostravale {
 
 FolderFileStore::FolderFileStore(std::filesystem::path clean, std::filesystem::path seed)
-    : cleanRoot_(std::move(clean)),
-      seedRoot_(std::move(seed)),
-      clean_(cleanRoot_),
-      seed_(seedRoot_) {}
+    : clean_(clean), seed_(seed) {
+  std::error_code ec;
+  seedIsClean_ = std::filesystem::equivalent(clean, seed, ec) && !ec;
+}
 
 std::optional<FolderFileStore::Route> FolderFileStore::route(std::string_view path) {
   const std::size_t separator = path.find_first_of("\\/");
@@ -21,35 +21,18 @@ std::optional<FolderFileStore::Route> FolderFileStore::route(std::string_view pa
   return std::nullopt;
 }
 
-const std::filesystem::path& FolderFileStore::rootOf(Folder folder) const {
-  return folder == Folder::Clean ? cleanRoot_ : seedRoot_;
-}
-
 ReadResult FolderFileStore::read(std::string_view path) {
   const auto where = route(path);
-  if (!where) return {};
+  if (!where) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
   return storeOf(where->folder).read(where->rest);
 }
 
-WriteStatus FolderFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+WriteResult FolderFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto where = route(path);
-  if (!where || where->folder == Folder::Clean) return WriteStatus::CannotOpen;
+  if (!where || where->folder == Folder::Clean || seedIsClean_) {
+    return {WriteStatus::CannotOpen, "the Clean folder is only read"};
+  }
   return seed_.write(where->rest, bytes);
-}
-
-bool FolderFileStore::sameFile(std::string_view first, std::string_view second) {
-  const auto a = route(first);
-  const auto b = route(second);
-  if (!a || !b) return false;
-  std::error_code ec;
-  const bool same = std::filesystem::equivalent(resolveToolPath(rootOf(a->folder), a->rest),
-                                                resolveToolPath(rootOf(b->folder), b->rest), ec);
-  return !ec && same;
-}
-
-bool FolderFileStore::isLinked(std::string_view path) {
-  const auto where = route(path);
-  return where && storeOf(where->folder).isLinked(where->rest);
 }
 
 bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err) {

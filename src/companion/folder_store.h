@@ -17,9 +17,7 @@ class FolderFileStore : public FileStore {
   FolderFileStore(std::filesystem::path clean, std::filesystem::path seed);
 
   ReadResult read(std::string_view path) override;
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
-  bool sameFile(std::string_view first, std::string_view second) override;
-  bool isLinked(std::string_view path) override;
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
 
  private:
   enum class Folder { Clean, Seed };
@@ -29,12 +27,10 @@ class FolderFileStore : public FileStore {
   };
   static std::optional<Route> route(std::string_view path);
   DiskFileStore& storeOf(Folder folder) { return folder == Folder::Clean ? clean_ : seed_; }
-  const std::filesystem::path& rootOf(Folder folder) const;
 
-  std::filesystem::path cleanRoot_;
-  std::filesystem::path seedRoot_;
   DiskFileStore clean_;
   DiskFileStore seed_;
+  bool seedIsClean_;
 };
 
 // True for an existing folder; otherwise false after a line on err naming it as the folder of

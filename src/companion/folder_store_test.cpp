@@ -30,7 +30,7 @@ TEST_F(FolderFileStoreTest, ToolPathsReachTheChosenFoldersWhateverTheCase) {
     EXPECT_EQ(read.status, ReadStatus::Ok) << path;
     EXPECT_EQ(read.bytes, (std::vector<std::uint8_t>{1, 2})) << path;
   }
-  EXPECT_EQ(store.write("Seed\\X033.BIN", std::vector<std::uint8_t>{7}), WriteStatus::Ok);
+  EXPECT_EQ(store.write("Seed\\X033.BIN", std::vector<std::uint8_t>{7}).status, WriteStatus::Ok);
   EXPECT_EQ(readFile(seed_ / "X033.BIN"), std::vector<std::uint8_t>{7});
   EXPECT_EQ(store.read("seed\\x033.bin").bytes, std::vector<std::uint8_t>{7});
 }
@@ -39,7 +39,7 @@ TEST_F(FolderFileStoreTest, NeverWritesCleanNorPathsOutsideBothFolders) {
   FolderFileStore store(clean_, seed_);
   const std::vector<std::uint8_t> bytes{9};
   for (const char* path : {"Clean\\X1BALSA.BIN", "Clean\\NEW.BIN", "Other\\X013.BIN", "X013.BIN"}) {
-    EXPECT_EQ(store.write(path, bytes), WriteStatus::CannotOpen) << path;
+    EXPECT_EQ(store.write(path, bytes).status, WriteStatus::CannotOpen) << path;
     EXPECT_EQ(store.read(path).status, std::string_view(path).starts_with("Clean\\X1")
                                            ? ReadStatus::Ok
                                            : ReadStatus::CannotOpen)
@@ -49,20 +49,21 @@ TEST_F(FolderFileStoreTest, NeverWritesCleanNorPathsOutsideBothFolders) {
   EXPECT_FALSE(std::filesystem::exists(clean_ / "NEW.BIN"));
 }
 
-TEST_F(FolderFileStoreTest, SeesASeedFolderThatIsTheCleanFolder) {
-  FolderFileStore apart(clean_, seed_);
-  EXPECT_FALSE(apart.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
+TEST_F(FolderFileStoreTest, SeedFolderThatIsTheCleanFolderIsNeverWritten) {
   FolderFileStore same(clean_, clean_);
-  EXPECT_TRUE(same.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
+  EXPECT_EQ(same.write("Seed\\X1BAlSA.BIN", std::vector<std::uint8_t>{9}).status,
+            WriteStatus::CannotOpen);
+  EXPECT_EQ(readFile(clean_ / "X1BALSA.BIN"), (std::vector<std::uint8_t>{1, 2}));
 }
 
-TEST_F(FolderFileStoreTest, SeesASeedFileLinkedToACleanFile) {
+TEST_F(FolderFileStoreTest, SeedFileLinkedToACleanFileIsNotWrittenThrough) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   FolderFileStore apart(clean_, seed_);
   std::filesystem::create_symlink(clean_ / "X1BALSA.BIN", seed_ / "X1BALSA.BIN");
-  EXPECT_TRUE(apart.sameFile("Seed\\X1BAlSA.BIN", "Clean\\X1BAlSA.BIN"));
-  EXPECT_TRUE(apart.isLinked("Seed\\X1BAlSA.BIN"));
-  EXPECT_FALSE(apart.isLinked("Clean\\X1BAlSA.BIN"));
+  EXPECT_EQ(apart.write("Seed\\X1BAlSA.BIN", std::vector<std::uint8_t>{9}).status,
+            WriteStatus::CannotOpen);
+  EXPECT_EQ(readFile(clean_ / "X1BALSA.BIN"), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_TRUE(std::filesystem::is_symlink(seed_ / "X1BALSA.BIN"));
 }
 
 }  // namespace

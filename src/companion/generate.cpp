@@ -18,21 +18,16 @@ namespace ostravale {
 namespace {
 
 // Keeps the terminal for the seed value and fingerprint: the 78 name lines and the closing line
-// are left out, every other line of the run goes to err. A "COPY ERROR" that follows a name keeps
-// that name in front of it, so that the file is still named.
+// are left out, every other line of the run goes to err, where each failing file also has a
+// line of its own naming it and the reason.
 class GenerateConsole final : public Console {
  public:
   explicit GenerateConsole(std::ostream& err) : err_(err) {}
 
   void printLine(std::string_view line) override {
-    if (isStagedName(line)) {
-      pendingName_ = line;
-      return;
-    }
-    if (line == "COPY ERROR" && !pendingName_.empty()) err_ << pendingName_ << "\n";
-    pendingName_.clear();
-    if (line != kClosingLine) err_ << line << "\n" << std::flush;
+    if (line != kClosingLine && !isStagedName(line)) err_ << line << "\n" << std::flush;
   }
+  void printProblem(std::string_view line) override { err_ << line << "\n" << std::flush; }
   void pauseForKey() override {}
 
  private:
@@ -44,7 +39,6 @@ class GenerateConsole final : public Console {
   }
 
   std::ostream& err_;
-  std::string pendingName_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 struct KeptRun {
   explicit KeptRun(std::uint32_t seedValue)
       : store(test::sampleCleanStore()), generator(seedValue), run(store, console, generator) {
-    stageGameFiles(run);
+    stageGameFiles(store, run);  // the seed in memory beside its Clean files
     outcome = runPatchPhases(run);
   }
   std::uint8_t byteAt(std::string_view path, std::int32_t offset) const {

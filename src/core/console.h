@@ -10,6 +10,8 @@ class Console {
   virtual ~Console() = default;
   // One whole line, newline added, on screen before the call returns.
   virtual void printLine(std::string_view line) = 0;
+  // One line beside the run's own lines (standard error): which file failed, and why.
+  virtual void printProblem(std::string_view line) = 0;
   // Returns after the player pressed a key.
   virtual void pauseForKey() = 0;
 };
@@ -18,6 +20,7 @@ class Console {
 class SilentConsole final : public Console {
  public:
   void printLine(std::string_view) override {}
+  void printProblem(std::string_view) override {}
   void pauseForKey() override {}
 };
 

@@ -34,7 +34,7 @@ void FileImage::pokeByte(std::int32_t offset, std::int32_t value) {
 void FileImage::saveImage(std::string_view path) {
   if (writable_) {
     if (skippedWrites_ > 0) report_.writesSkipped(path, skippedWrites_);
-    if (store_.write(path, bytes_) != WriteStatus::Ok) report_.writeFailed(path);
+    if (store_.write(path, bytes_).status != WriteStatus::Ok) report_.writeFailed(path);
   }
   bytes_.clear();
   skippedWrites_ = 0;

@@ -8,12 +8,20 @@
 
 namespace ostravale {
 
-enum class ReadStatus { Ok, CannotOpen, Incomplete };
+// CannotOpen: no such file, or not a regular file (a folder, a FIFO, a device, a socket).
+// Ambiguous: the folder holds two entries for the name, letter case aside.
+enum class ReadStatus { Ok, CannotOpen, Incomplete, Ambiguous };
 enum class WriteStatus { Ok, CannotOpen, Incomplete };
 
 struct ReadResult {
   ReadStatus status = ReadStatus::CannotOpen;
   std::vector<std::uint8_t> bytes;
+  std::string reason;  // why the read failed, in the system's words; empty when Ok
+};
+
+struct WriteResult {
+  WriteStatus status = WriteStatus::Ok;
+  std::string reason;  // why the write failed, in the system's words; empty when Ok
 };
 
 // Every game file is reached through this interface, by the tool's own relative paths such as
@@ -22,18 +30,13 @@ class FileStore {
  public:
   virtual ~FileStore() = default;
 
-  // The whole file. A folder, or anything that cannot be opened, is CannotOpen.
+  // The whole file. Never waits for another program (a FIFO is not opened for reading).
   virtual ReadResult read(std::string_view path) = 0;
 
-  // Creates or empties the file, then writes all bytes.
-  virtual WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
-
-  // True when both paths exist and reach one and the same file (a link, or the same name).
-  virtual bool sameFile(std::string_view first, std::string_view second) = 0;
-
-  // True when the path exists and may reach its file under other names too (a symbolic link, or
-  // a file with several hard links).
-  virtual bool isLinked(std::string_view path) = 0;
+  // Replaces the file whole: the old file, if any, is never written where it stands, so that a
+  // link is never written through and a reader sees either the old or the new bytes. A file that
+  // may not be replaced (read-only, a folder, a symbolic link) is CannotOpen.
+  virtual WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.

@@ -4,19 +4,15 @@ namespace ostravale {
 
 ReadResult MemoryFileStore::read(std::string_view path) {
   const auto* bytes = find(path);
-  if (bytes == nullptr) return {};
-  return {ReadStatus::Ok, *bytes};
+  if (bytes == nullptr) return {ReadStatus::CannotOpen, {}, "no such file"};
+  return {ReadStatus::Ok, *bytes, {}};
 }
 
-WriteStatus MemoryFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+WriteResult MemoryFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   auto [it, inserted] = files_.try_emplace(foldPath(path));
   if (inserted) it->second.spelling = std::string(path);
   it->second.bytes.assign(bytes.begin(), bytes.end());
-  return WriteStatus::Ok;
-}
-
-bool MemoryFileStore::sameFile(std::string_view first, std::string_view second) {
-  return find(first) != nullptr && foldPath(first) == foldPath(second);
+  return {};
 }
 
 const std::vector<std::uint8_t>* MemoryFileStore::find(std::string_view path) const {

@@ -16,9 +16,7 @@ namespace ostravale {
 class MemoryFileStore : public FileStore {
  public:
   ReadResult read(std::string_view path) override;
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
-  bool sameFile(std::string_view first, std::string_view second) override;
-  bool isLinked(std::string_view) override { return false; }
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
 
   // The bytes of a file, or nullptr when there is none.
   const std::vector<std::uint8_t>* find(std::string_view path) const;

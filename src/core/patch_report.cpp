@@ -20,6 +20,8 @@ void PatchReport::readFailed(std::string_view path) { problemFor(path).readFaile
 
 void PatchReport::writeFailed(std::string_view path) { problemFor(path).writeFailed = true; }
 
+void PatchReport::changedAfterWrite(std::string_view path) { problemFor(path).changed = true; }
+
 void PatchReport::writesSkipped(std::string_view path, std::int64_t count) {
   problemFor(path).skippedWrites += count;
 }
@@ -31,6 +33,8 @@ std::vector<std::string> PatchReport::lines() const {
       lines.push_back("READ ERROR " + problem.path);
     } else if (problem.writeFailed) {
       lines.push_back("WRITE ERROR " + problem.path);
+    } else if (problem.changed) {
+      lines.push_back("CHANGED FILE " + problem.path + ": not the bytes this run wrote");
     } else {
       lines.push_back("SHORT FILE " + problem.path + ": " + std::to_string(problem.skippedWrites) +
                       " writes past its end skipped");

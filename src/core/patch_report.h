@@ -20,6 +20,8 @@ class PatchReport {
   void readFailed(std::string_view path);
   void writeFailed(std::string_view path);
   void writesSkipped(std::string_view path, std::int64_t count);
+  // The file read back after the write is not what the run wrote.
+  void changedAfterWrite(std::string_view path);
 
   bool hasProblems() const { return !order_.empty(); }
 
@@ -31,6 +33,7 @@ class PatchReport {
     std::string path;
     bool readFailed = false;
     bool writeFailed = false;
+    bool changed = false;
     std::int64_t skippedWrites = 0;
   };
   Problem& problemFor(std::string_view path);

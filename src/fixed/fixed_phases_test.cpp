@@ -27,12 +27,10 @@ class RecordingStore : public FileStore {
     log.push_back("read " + foldPath(path));
     return files.read(path);
   }
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override {
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
     log.push_back("write " + foldPath(path));
     return files.write(path, bytes);
   }
-  bool sameFile(std::string_view first, std::string_view second) override { return files.sameFile(first, second); }
-  bool isLinked(std::string_view) override { return false; }
 
   MemoryFileStore files;
   std::vector<std::string> log;

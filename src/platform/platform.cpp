@@ -5,15 +5,24 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #endif
@@ -47,100 +56,349 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
   return parts;
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && foldPath(a) == foldPath(b);
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
 #ifdef _WIN32
 
-// The file system itself matches names without regard to letter case.
-std::filesystem::path matchComponent(const std::filesystem::path& folder, std::string_view name) {
-  return folder / std::string(name);
+std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
+  std::filesystem::path resolved = root;
+  for (std::string_view component : splitComponents(path)) resolved /= std::string(component);
+  return resolved;
+}
+
+// The file system itself matches names without regard to letter case and holds one entry for
+// all spellings; it has no FIFOs, and symbolic links are refused as on other systems.
+struct DiskFileStore::State {
+  std::filesystem::path root;
+  std::vector<std::filesystem::path> readFolders;
+  unsigned replacements = 0;
+
+  std::filesystem::path resolve(std::string_view path) const { return resolveToolPath(root, path); }
+};
+
+DiskFileStore::DiskFileStore(std::filesystem::path root) : state_(std::make_unique<State>()) {
+  state_->root = std::move(root);
+}
+
+DiskFileStore::~DiskFileStore() = default;
+
+ReadResult DiskFileStore::read(std::string_view path) {
+  const std::filesystem::path file = state_->resolve(path);
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
+  }
+  if (ec) return {ReadStatus::CannotOpen, {}, ec.message()};
+  if (!std::filesystem::is_regular_file(status)) {
+    return {ReadStatus::CannotOpen, {}, "not a regular file"};
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {ReadStatus::CannotOpen, {}, "cannot be opened"};
+  ReadResult result{ReadStatus::Ok, {}, {}};
+  result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return {ReadStatus::Incomplete, {}, "the read stopped early"};
+  const auto folder = file.parent_path();
+  if (std::find(state_->readFolders.begin(), state_->readFolders.end(), folder) ==
+      state_->readFolders.end()) {
+    state_->readFolders.push_back(folder);
+  }
+  return result;
+}
+
+WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path file = state_->resolve(path);
+  const std::filesystem::path folder = file.parent_path();
+  std::error_code ec;
+  for (const auto& readFolder : state_->readFolders) {
+    if (std::filesystem::equivalent(folder, readFolder, ec)) {
+      return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
+    }
+  }
+  const auto status = std::filesystem::symlink_status(file, ec);
+  if (std::filesystem::is_symlink(status)) {
+    return {WriteStatus::CannotOpen, "a symbolic link, not written through"};
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return {WriteStatus::CannotOpen, "not a regular file"};
+  }
+  const std::filesystem::path temporary =
+      folder / ("." + file.filename().string() + ".new-" + std::to_string(GetCurrentProcessId()) +
+                "-" + std::to_string(++state_->replacements));
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return {WriteStatus::CannotOpen, "cannot create a file in its folder"};
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temporary, ec);
+      return {WriteStatus::Incomplete, "the write stopped early"};
+    }
+  }
+  if (!MoveFileExW(temporary.wstring().c_str(), file.wstring().c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = GetLastError();
+    std::filesystem::remove(temporary, ec);
+    return {WriteStatus::CannotOpen, std::system_category().message(static_cast<int>(error))};
+  }
+  return {};
 }
 
 #else
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
+// The pieces of the store's state, named outside an anonymous namespace since State holds them.
+namespace disk {
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  auto operator<=>(const Identity&) const = default;
+};
+
+Identity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+struct FolderEntry {
+  std::string name;
+  unsigned char type;  // d_type of the listing: DT_REG, DT_LNK, ... or DT_UNKNOWN
+};
+
+std::vector<FolderEntry> listFolder(const std::filesystem::path& folder) {
+  std::vector<FolderEntry> entries;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return entries;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
   }
-  return true;
+  ::closedir(listing);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
 }
 
-std::filesystem::path matchComponent(const std::filesystem::path& folder, std::string_view name) {
-  std::error_code ec;
-  const std::filesystem::path exact = folder / std::string(name);
-  if (std::filesystem::symlink_status(exact, ec).type() != std::filesystem::file_type::not_found &&
-      !ec) {
-    return exact;
-  }
-  std::vector<std::string> matches;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (sameIgnoringCase(entry, name)) matches.push_back(std::move(entry));
-  }
-  if (matches.empty()) return exact;
-  return folder / *std::min_element(matches.begin(), matches.end());
-}
+// A path below the root with the entry its last component reached, if it exists.
+struct Resolved {
+  std::filesystem::path full;
+  const FolderEntry* entry = nullptr;
+  std::string ambiguity;  // a folder holds two entries for one component
+};
 
-#endif
+// The error of a failed call, saved before anything else can change errno.
+int lastError() { return errno; }
 
-}  // namespace
+}  // namespace disk
+
+using disk::FolderEntry;
+using disk::Identity;
+using disk::identityOf;
+using disk::lastError;
+using disk::listFolder;
+using disk::Resolved;
+
+struct DiskFileStore::State {
+  std::filesystem::path root;
+  std::map<std::string, std::vector<FolderEntry> > listings;  // by folder path, each listed once
+  std::map<std::string, std::optional<Identity> > folders;    // by folder path, each stated once
+  std::set<Identity> readFolders;
+  std::set<Identity> readThroughLinks;
+  std::string temporaryTag = ".new-" + std::to_string(::getpid()) + "-";  // unique per process
+  unsigned replacements = 0;
+
+  std::vector<FolderEntry>& listingOf(const std::filesystem::path& folder) {
+    auto [it, inserted] = listings.try_emplace(folder.string());
+    if (inserted) it->second = listFolder(folder);
+    return it->second;
+  }
+
+  std::optional<Identity> folderIdentity(const std::filesystem::path& folder) {
+    auto [it, inserted] = folders.try_emplace(folder.string());
+    if (inserted) {
+      struct stat status {};
+      if (::stat(folder.c_str(), &status) == 0) it->second = identityOf(status);
+    }
+    return it->second;
+  }
+
+  Resolved resolve(std::string_view path) {
+    Resolved resolved{root, nullptr, {}};
+    for (std::string_view component : splitComponents(path)) {
+      const std::vector<FolderEntry>& entries = listingOf(resolved.full);
+      std::vector<const FolderEntry*> matches;
+      for (const FolderEntry& entry : entries) {
+        if (sameIgnoringCase(entry.name, component)) matches.push_back(&entry);
+      }
+      if (matches.size() > 1 && resolved.ambiguity.empty()) {
+        resolved.ambiguity = "two entries for one name in " + resolved.full.string() + ": " +
+                             matches[0]->name + " and " + matches[1]->name;
+      }
+      resolved.entry = matches.empty() ? nullptr : matches.front();
+      resolved.full /= resolved.entry != nullptr ? resolved.entry->name : std::string(component);
+    }
+    return resolved;
+  }
+
+  // A new entry made by a write: later spellings of the name reach it.
+  void added(const std::filesystem::path& file) {
+    std::vector<FolderEntry>& entries = listingOf(file.parent_path());
+    const std::string name = file.filename().string();
+    const auto at = std::lower_bound(
+        entries.begin(), entries.end(), name,
+        [](const FolderEntry& entry, const std::string& n) { return entry.name < n; });
+    if (at == entries.end() || at->name != name) entries.insert(at, {name, DT_REG});
+  }
+};
 
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
   std::filesystem::path resolved = root;
   for (std::string_view component : splitComponents(path)) {
-    resolved = matchComponent(resolved, component);
+    std::string match(component);
+    for (const FolderEntry& entry : listFolder(resolved)) {
+      if (sameIgnoringCase(entry.name, component)) {
+        match = entry.name;
+        break;
+      }
+    }
+    resolved /= match;
   }
   return resolved;
 }
 
+DiskFileStore::DiskFileStore(std::filesystem::path root) : state_(std::make_unique<State>()) {
+  state_->root = std::move(root);
+}
+
+DiskFileStore::~DiskFileStore() = default;
+
 ReadResult DiskFileStore::read(std::string_view path) {
-  const std::filesystem::path file = resolveToolPath(root_, path);
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return {};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || size > 0x7FFFFFFF || !in) return {ReadStatus::Incomplete, {}};
-  ReadResult result{ReadStatus::Ok, std::vector<std::uint8_t>(static_cast<std::size_t>(size))};
-  in.read(reinterpret_cast<char*>(result.bytes.data()), size);
-  if (in.gcount() != size) result.status = ReadStatus::Incomplete;
+  const Resolved file = state_->resolve(path);
+  if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
+  if (file.entry == nullptr) return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
+  // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
+  // listing tells most entries apart without a call of its own.
+  const unsigned char type = file.entry->type;
+  if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
+    return {ReadStatus::CannotOpen, {}, type == DT_DIR ? "a folder" : "not a regular file"};
+  }
+  struct stat status {};
+  if (type != DT_REG) {
+    if (::stat(file.full.c_str(), &status) != 0) {
+      return {ReadStatus::CannotOpen, {}, systemReason(lastError())};
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return {
+          ReadStatus::CannotOpen, {}, S_ISDIR(status.st_mode) ? "a folder" : "not a regular file"};
+    }
+  }
+  const int descriptor = ::open(file.full.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return {ReadStatus::CannotOpen, {}, systemReason(lastError())};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    return {ReadStatus::CannotOpen, {}, "not a regular file"};
+  }
+  ReadResult result{ReadStatus::Ok, {}, {}};
+  result.bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    // More room when the size seen is filled: a file that grew meanwhile is read to its end.
+    if (filled == result.bytes.size()) result.bytes.resize(filled + 4096);
+    const ssize_t got =
+        ::read(descriptor, result.bytes.data() + filled, result.bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.status = ReadStatus::Incomplete;
+      result.reason = systemReason(lastError());
+      break;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(descriptor);
+  result.bytes.resize(filled);
+  if (type != DT_REG) state_->readThroughLinks.insert(identityOf(status));
+  if (const auto folder = state_->folderIdentity(file.full.parent_path())) {
+    state_->readFolders.insert(*folder);
+  }
   return result;
 }
 
-WriteStatus DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
-  const std::filesystem::path file = resolveToolPath(root_, path);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return WriteStatus::CannotOpen;
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out ? WriteStatus::Ok : WriteStatus::Incomplete;
+WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const Resolved file = state_->resolve(path);
+  if (!file.ambiguity.empty()) return {WriteStatus::CannotOpen, file.ambiguity};
+  const std::filesystem::path folder = file.full.parent_path();
+  const auto folderIdentity = state_->folderIdentity(folder);
+  if (folderIdentity && state_->readFolders.contains(*folderIdentity)) {
+    return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
+  }
+  struct stat status {};
+  if (::lstat(file.full.c_str(), &status) == 0) {
+    if (S_ISLNK(status.st_mode)) {
+      return {WriteStatus::CannotOpen, "a symbolic link, not written through"};
+    }
+    if (!S_ISREG(status.st_mode)) {
+      return {WriteStatus::CannotOpen, S_ISDIR(status.st_mode) ? "a folder" : "not a regular file"};
+    }
+    if (state_->readThroughLinks.contains(identityOf(status))) {
+      return {WriteStatus::CannotOpen, "a file the seed is made from links to it"};
+    }
+    // Replacing needs no write permission on the file itself; a read-only file is kept as the
+    // player made it, as opening it for writing would.
+    if (::access(file.full.c_str(), W_OK) != 0) {
+      return {WriteStatus::CannotOpen, systemReason(lastError())};
+    }
+  } else if (errno != ENOENT) {
+    return {WriteStatus::CannotOpen, systemReason(lastError())};
+  }
+
+  const std::filesystem::path temporary =
+      folder / ("." + file.full.filename().string() + state_->temporaryTag +
+                std::to_string(++state_->replacements));
+  const int descriptor =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) return {WriteStatus::CannotOpen, systemReason(lastError())};
+  std::size_t written = 0;
+  int error = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? lastError() : EIO;
+      break;
+    }
+    written += static_cast<std::size_t>(put);
+  }
+  if (::close(descriptor) != 0 && error == 0) error = lastError();
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return {WriteStatus::Incomplete, systemReason(error)};
+  }
+  if (::rename(temporary.c_str(), file.full.c_str()) != 0) {
+    error = lastError();
+    ::unlink(temporary.c_str());
+    return {WriteStatus::CannotOpen, systemReason(error)};
+  }
+  if (file.entry == nullptr) state_->added(file.full);
+  return {};
 }
 
-bool DiskFileStore::sameFile(std::string_view first, std::string_view second) {
-  std::error_code ec;
-  const bool same = std::filesystem::equivalent(resolveToolPath(root_, first),
-                                                resolveToolPath(root_, second), ec);
-  return !ec && same;
-}
-
-bool DiskFileStore::isLinked(std::string_view path) {
-  const std::filesystem::path file = resolveToolPath(root_, path);
-  std::error_code ec;
-  if (std::filesystem::is_symlink(file, ec)) return true;
-  const auto links = std::filesystem::hard_link_count(file, ec);
-  return !ec && links > 1;
-}
+#endif
 
 void StandardConsole::printLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void StandardConsole::printProblem(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
 }
 
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "core/console.h"
@@ -16,29 +17,42 @@ std::uint32_t clockSeedValue();
 // True when standard error goes to a terminal, where progress lines may be redrawn in place.
 bool standardErrorIsTerminal();
 
-// Resolves a tool path such as "Seed\x033.BIN" below root: backslash separates folders and each
-// component matches an existing entry whatever its letter case (the exact spelling first, else
-// the first case-insensitive match in byte order). Components without a match keep the spelling.
+// Where a tool path such as "Seed\x033.BIN" leads below root: each component reaches the first
+// entry, in byte order, whose name matches it whatever the letter case, or keeps its spelling.
 // On Windows the file system does the matching, and the path keeps the spelling given.
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path);
 
-// The game files on disk, below a working folder.
+// The game files on disk, below a working folder. A tool path such as "Seed\x033.BIN" reaches
+// the entry of each folder whose name matches its component whatever the letter case; a folder
+// with two such entries (X1BALSA.BIN and X1BAlSA.BIN) makes the path Ambiguous rather than pick
+// one. Each folder is listed once. On Windows the file system does the matching.
+//
+// Writes replace: the bytes go into a new file beside the old one, which is then renamed over
+// it. A symbolic link, a read-only file, a folder or any other entry that is not a regular file
+// is refused, and so is a file that a read of this store reached through a symbolic link, or a
+// file in a folder this store has read from: a seed is never written over the files it is made
+// from.
 class DiskFileStore : public FileStore {
  public:
-  explicit DiskFileStore(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit DiskFileStore(std::filesystem::path root);
+  ~DiskFileStore() override;
+  DiskFileStore(const DiskFileStore&) = delete;
+  DiskFileStore& operator=(const DiskFileStore&) = delete;
+
   ReadResult read(std::string_view path) override;
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override;
-  bool sameFile(std::string_view first, std::string_view second) override;
-  bool isLinked(std::string_view path) override;
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
 
  private:
-  std::filesystem::path root_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Standard output for the lines; the platform's "pause" for the key wait.
 class StandardConsole : public Console {
  public:
   void printLine(std::string_view line) override;
+  // Standard error.
+  void printProblem(std::string_view line) override;
   void pauseForKey() override;
 };
 

@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "tests/test_support.h"
 
@@ -51,38 +61,59 @@ INSTANTIATE_TEST_SUITE_P(Spellings, ResolveToolPathTest,
                                            ResolveCase{"Seed/X013.BIN", "SEED\\X013.BIN"},
                                            ResolveCase{"Seed/X013.BIN", "Seed/X013.BIN"}));
 
-TEST_F(DiskFileStoreTest, ExactSpellingWinsThenLowestMatch) {
+TEST_F(DiskFileStoreTest, TwoSpellingsOfOneNameAreNeitherReadNorWritten) {
   if (test::kWindows) GTEST_SKIP() << test::kOneSpellingOnWindows;
   writeFile(at("Seed/x033.BIN"), {1});
   writeFile(at("Seed/X033.BIN"), {2});
-  writeFile(at("Seed/X033.bin"), {3});
-  EXPECT_EQ(store.read("Seed\\x033.BIN").bytes, Bytes{1});
-  EXPECT_EQ(store.read("Seed\\X033.bin").bytes, Bytes{3});
-  // No exact match: the byte-wise lowest of the three spellings is chosen, every time.
-  EXPECT_EQ(resolveToolPath(folder.path(), "Seed\\x033.bin"), at("Seed/X033.BIN"));
+  for (std::string_view spelling : {"Seed\\x033.BIN", "Seed\\X033.BIN", "Seed\\X033.bin"}) {
+    const ReadResult read = store.read(spelling);
+    EXPECT_EQ(read.status, ReadStatus::Ambiguous) << spelling;
+    EXPECT_NE(read.reason.find("X033.BIN and x033.BIN"), std::string::npos) << read.reason;
+    EXPECT_EQ(store.write(spelling, Bytes{9}).status, WriteStatus::CannotOpen) << spelling;
+  }
+  EXPECT_EQ(readFile(at("Seed/x033.BIN")), Bytes{1});
+  EXPECT_EQ(readFile(at("Seed/X033.BIN")), Bytes{2});
 }
 
-TEST_F(DiskFileStoreTest, WriteReachesStagedFileAndCreatesNoSecond) {
-  writeFile(at("Seed/X033.BIN"), {0, 0});
-  ASSERT_EQ(store.write("Seed\\x033.BIN", Bytes{7, 8, 9}), WriteStatus::Ok);
+TEST_F(DiskFileStoreTest, WriteReplacesTheStagedFileAndLeavesNothingElse) {
+  writeFile(at("Seed/X033.BIN"), {0, 0, 0, 0, 0});
+  ASSERT_EQ(store.write("Seed\\x033.BIN", Bytes{7, 8, 9}).status, WriteStatus::Ok);
   EXPECT_EQ(readFile(at("Seed/X033.BIN")), (Bytes{7, 8, 9}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at("Seed")),
-                          std::filesystem::directory_iterator()),
-            1);
+  EXPECT_EQ(test::snapshotFolder(at("Seed")).size(), 1u);
 }
 
-TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGiven) {
-  ASSERT_EQ(store.write("Seed\\X1BAlSA.BIN", Bytes{1}), WriteStatus::Ok);
+TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGivenAndOtherSpellingsReachIt) {
+  ASSERT_EQ(store.write("Seed\\X1BAlSA.BIN", Bytes{1}).status, WriteStatus::Ok);
   const std::filesystem::directory_iterator entries(at("Seed"));
   ASSERT_NE(entries, std::filesystem::directory_iterator());
   EXPECT_EQ(entries->path().filename(), "X1BAlSA.BIN");
+  ASSERT_EQ(store.write("Seed\\X1BALSA.BIN", Bytes{2}).status, WriteStatus::Ok);
+  EXPECT_EQ(store.read("Seed\\x1balsa.bin").bytes, Bytes{2});
+  EXPECT_EQ(test::snapshotFolder(at("Seed")).size(), 1u);
 }
 
-TEST_F(DiskFileStoreTest, FolderOrMissingFileCannotBeRead) {
+TEST_F(DiskFileStoreTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directories(at("Clean/X013.BIN"));
-  EXPECT_EQ(store.read("Clean\\X013.BIN").status, ReadStatus::CannotOpen);
-  EXPECT_EQ(store.read("Clean\\X019.BIN").status, ReadStatus::CannotOpen);
+  const ReadResult folderRead = store.read("Clean\\X013.BIN");
+  EXPECT_EQ(folderRead.status, ReadStatus::CannotOpen);
+  EXPECT_EQ(folderRead.reason, "a folder");
+  const ReadResult missing = store.read("Clean\\X019.BIN");
+  EXPECT_EQ(missing.status, ReadStatus::CannotOpen);
+  EXPECT_EQ(missing.reason, std::generic_category().message(ENOENT));
 }
+
+#ifndef _WIN32
+// A FIFO with no writer would block a plain open for ever; a device may do anything when opened.
+TEST_F(DiskFileStoreTest, FifoOrDeviceIsNeverOpened) {
+  ASSERT_EQ(::mkfifo(at("Clean/X013.BIN").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", at("Clean/X019.BIN"));
+  for (std::string_view path : {"Clean\\X013.BIN", "Clean\\X019.BIN"}) {
+    const ReadResult read = store.read(path);
+    EXPECT_EQ(read.status, ReadStatus::CannotOpen) << path;
+    EXPECT_EQ(read.reason, "not a regular file") << path;
+  }
+}
+#endif
 
 TEST_F(DiskFileStoreTest, EmptyFileReadsAsEmpty) {
   writeFile(at("Clean/X013.BIN"), {});
@@ -92,23 +123,107 @@ TEST_F(DiskFileStoreTest, EmptyFileReadsAsEmpty) {
 }
 
 TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
-  EXPECT_EQ(store.write("Nowhere\\X013.BIN", Bytes{1}), WriteStatus::CannotOpen);
+  const WriteResult result = store.write("Nowhere\\X013.BIN", Bytes{1});
+  EXPECT_EQ(result.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(result.reason, std::generic_category().message(ENOENT));
 }
 
-TEST_F(DiskFileStoreTest, SameFileSeesLinks) {
+// What a write may not replace, and what must stay as it was around it.
+struct RefusedCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+  std::string_view reason;
+};
+
+class RefusedWriteTest : public DiskFileStoreTest,
+                         public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedWriteTest, RefusesAndChangesNoByte) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
-  writeFile(at("Clean/X013.BIN"), {1});
-  std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
-  EXPECT_TRUE(store.sameFile("Seed\\X013.BIN", "Clean\\x013.bin"));
+  writeFile(at("Clean/X013.BIN"), {1, 2, 3});
+  writeFile(at("outside.txt"), {4, 5});
+  GetParam().arrange(folder.path());
+  ASSERT_EQ(store.read("Clean\\X013.BIN").status, ReadStatus::Ok);
+  const auto before = test::snapshotFolder(folder.path());
+  const WriteResult result = store.write("Seed\\X013.BIN", Bytes{9, 9, 9, 9});
+  EXPECT_EQ(result.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(result.reason, GetParam().reason);
+  EXPECT_EQ(test::snapshotFolder(folder.path()), before);
 }
 
-TEST_F(DiskFileStoreTest, SameFileSeesCaseAndTellsFilesApart) {
-  writeFile(at("Clean/X013.BIN"), {1});
-  writeFile(at("Seed/X019.BIN"), {1});
-  EXPECT_TRUE(store.sameFile("Seed\\X019.BIN", "SEED\\X019.BIN"));
-  EXPECT_FALSE(store.sameFile("Seed\\X019.BIN", "Clean\\X013.BIN"));
-  EXPECT_FALSE(store.sameFile("Seed\\X022.BIN", "Clean\\X022.BIN"));
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedWriteTest,
+    ::testing::Values(
+        RefusedCase{"SymbolicLinkOutside",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::create_symlink(f / "outside.txt", f / "Seed/X013.BIN");
+                    },
+                    "a symbolic link, not written through"},
+        RefusedCase{"SymbolicLinkToCleanFile",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::create_symlink(f / "Clean/X013.BIN", f / "Seed/x013.bin");
+                    },
+                    "a symbolic link, not written through"},
+        RefusedCase{"Fifo",
+                    [](const std::filesystem::path& f) {
+                      ASSERT_EQ(::mkfifo((f / "Seed/X013.BIN").c_str(), 0600), 0);
+                    },
+                    "not a regular file"},
+        RefusedCase{"Folder",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::create_directories(f / "Seed/X013.BIN");
+                    },
+                    "a folder"},
+        RefusedCase{"SeedFolderIsTheCleanFolder",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::remove_all(f / "Seed");
+                      std::filesystem::create_directory_symlink(f / "Clean", f / "Seed");
+                    },
+                    "its folder holds the files the seed is made from"},
+        RefusedCase{"CleanFileLinksToTheSeedFile",
+                    [](const std::filesystem::path& f) {
+                      writeFile(f / "Seed/X013.BIN", {6});
+                      std::filesystem::remove(f / "Clean/X013.BIN");
+                      std::filesystem::create_symlink(f / "Seed/X013.BIN", f / "Clean/X013.BIN");
+                    },
+                    "a file the seed is made from links to it"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiskFileStoreTest, ReadOnlyFileIsKept) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  writeFile(at("Seed/X013.BIN"), {1});
+  std::filesystem::permissions(at("Seed/X013.BIN"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(store.write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::CannotOpen);
+  EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
 }
+
+TEST_F(DiskFileStoreTest, HardLinkIsReplacedNotWrittenThrough) {
+  writeFile(at("outside.txt"), {4, 5});
+  std::filesystem::create_hard_link(at("outside.txt"), at("Seed/X013.BIN"));
+  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{9}).status, WriteStatus::Ok);
+  EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{9});
+  EXPECT_EQ(readFile(at("outside.txt")), (Bytes{4, 5}));
+}
+
+// A disk that fills up: the write must say so, and the old file must stay whole.
+TEST_F(DiskFileStoreTest, WriteThatStopsEarlyFailsAndKeepsTheOldFile) {
+  writeFile(at("Seed/X013.BIN"), {1, 2, 3});
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit saved = limit;
+  limit.rlim_cur = 16;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const WriteResult result = store.write("Seed\\X013.BIN", Bytes(100, 7));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result.status, WriteStatus::Incomplete);
+  EXPECT_EQ(result.reason, std::generic_category().message(EFBIG));
+  EXPECT_EQ(test::snapshotFolder(at("Seed")),
+            (std::map<std::string, Bytes>{{"X013.BIN", Bytes{1, 2, 3}}}));
+}
+#endif
 
 TEST(ClockSeedValueTest, IsLowBitsOfCalendarTime) {
   const auto before = static_cast<std::uint32_t>(std::time(nullptr));

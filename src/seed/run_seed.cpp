@@ -1,6 +1,11 @@
 #include "seed/run_seed.h"
 
+#include <string>
+#include <vector>
+
 #include "codepairs/code_pairs.h"
+#include "core/memory_file_store.h"
+#include "core/staging_list.h"
 #include "fixed/fixed_phases.h"
 #include "platform/platform.h"
 #include "recruit/recruit_substitution.h"
@@ -24,6 +29,33 @@ PatchOutcome runPatchPhases(SeedRun& run) {
   return {roster, treasure};
 }
 
+void writeSeed(FileStore& disk, SeedRun& run) {
+  std::vector<std::string> written;
+  for (std::string_view name : kStagingList) {
+    const std::string path = seedPath(name);
+    if (run.report.isBlocked(path)) continue;
+    const ReadResult seed = run.files.read(path);
+    const WriteResult result = disk.write(path, seed.bytes);
+    if (result.status != WriteStatus::Ok) {
+      run.console.printProblem(path + ": cannot replace: " + result.reason);
+      run.report.writeFailed(path);
+      continue;
+    }
+    written.push_back(path);
+  }
+  for (const std::string& path : written) {
+    const ReadResult back = disk.read(path);
+    if (back.status != ReadStatus::Ok) {
+      run.console.printProblem(path + ": cannot read back: " + back.reason);
+      run.report.readFailed(path);
+    } else if (back.bytes != run.files.read(path).bytes) {
+      run.console.printProblem(path + ": changed after it was written: is another program " +
+                               "writing into the folder?");
+      run.report.changedAfterWrite(path);
+    }
+  }
+}
+
 int finishRun(SeedRun& run) {
   for (const std::string& line : run.report.lines()) run.console.printLine(line);
   if (run.stagingError || run.report.hasProblems()) return 1;
@@ -32,13 +64,18 @@ int finishRun(SeedRun& run) {
   return 0;
 }
 
-int runSeed(FileStore& store, Console& console, std::uint32_t seedValue) {
-  LcgRandom generator;
-  generator.srand(seedValue);
-  SeedRun run(store, console, generator);
-  stageGameFiles(run);
+int runSeed(FileStore& disk, Console& console, RandomSource& random) {
+  MemoryFileStore seed;
+  SeedRun run(seed, console, random);
+  stageGameFiles(disk, run);
   runPatchPhases(run);
+  writeSeed(disk, run);
   return finishRun(run);
+}
+
+int runSeed(FileStore& disk, Console& console, std::uint32_t seedValue) {
+  LcgRandom generator(seedValue);
+  return runSeed(disk, console, generator);
 }
 
 int runSeedInFolder(const std::filesystem::path& folder, Console& console, std::uint32_t seedValue) {

@@ -23,12 +23,21 @@ struct PatchOutcome {
 // Every patch phase after staging, in the run's fixed order of phases and draws.
 PatchOutcome runPatchPhases(SeedRun& run);
 
-// Names each file the patch phases could not handle, then the closing line and the final pause
-// when the run had no error. Returns the exit status: 0 without error, 1 otherwise.
+// Writes each file of the seed in memory over its file of Seed on disk, whole and once, then
+// reads all of them back: a file that cannot be written or read back, or that is not what was
+// written (another program writing the folder, a failing disk), is a problem of the run.
+void writeSeed(FileStore& disk, SeedRun& run);
+
+// Names each file that went wrong after staging, then the closing line and the final pause when
+// the run had no error. Returns the exit status: 0 without error, 1 otherwise.
 int finishRun(SeedRun& run);
 
-// One whole seed made from the files of store with the generator seeded by seedValue.
-int runSeed(FileStore& store, Console& console, std::uint32_t seedValue);
+// One whole seed made from the files of Clean in disk, computed in memory and written into Seed
+// at the end, with the draws of random.
+int runSeed(FileStore& disk, Console& console, RandomSource& random);
+
+// The same with the generator seeded by seedValue, as the classic tool seeds it from the clock.
+int runSeed(FileStore& disk, Console& console, std::uint32_t seedValue);
 
 // One whole seed in folder, which holds Clean and Seed.
 int runSeedInFolder(const std::filesystem::path& folder, Console& console, std::uint32_t seedValue);

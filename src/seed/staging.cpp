@@ -1,6 +1,7 @@
 #include "seed/staging.h"
 
 #include <string>
+#include <vector>
 
 #include "core/staging_list.h"
 
@@ -15,21 +16,11 @@ std::string cleanPath(std::string_view baseName) {
 
 namespace {
 
-// A copy must never empty a file of Clean: not its own input (Seed may be Clean through a link),
-// nor, for an output that is a link, any other file of Clean.
-bool reachesCleanFile(FileStore& store, std::string_view output, std::string_view input) {
-  if (store.sameFile(output, input)) return true;
-  if (!store.isLinked(output)) return false;
-  for (std::string_view name : kStagingList) {
-    if (store.sameFile(output, cleanPath(name))) return true;
-  }
-  return false;
-}
-
 void reportMissing(SeedRun& run, std::string_view name) {
   run.console.printLine("MISSING FILE " + std::string(name) + ".BIN MISSING FILE");
-  run.console.printLine("Copy " + std::string(name) +
-                        ".BIN from Ostravale RT-50417(USA) CD to the Clean Folder then restart the .exe ");
+  run.console.printLine(
+      "Copy " + std::string(name) +
+      ".BIN from Ostravale RT-50417(USA) CD to the Clean Folder then restart the .exe ");
   run.stagingError = true;
   run.console.pauseForKey();
 }
@@ -40,29 +31,42 @@ void reportCopyError(SeedRun& run, std::string_view output) {
   run.report.blockFile(output);
 }
 
-void stageFile(SeedRun& run, std::string_view name) {
+void stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult source) {
   const std::string input = cleanPath(name);
   const std::string output = seedPath(name);
-  const ReadResult source = run.files.read(input);
-  const bool inputOpen = source.status != ReadStatus::CannotOpen;
-  if (!inputOpen) reportMissing(run, name);
-  if (reachesCleanFile(run.files, output, input)) {
-    reportCopyError(run, output);
-    return;
+  if (source.status != ReadStatus::Ok) {
+    run.console.printProblem(input + ": cannot read: " + source.reason);
   }
-  const WriteStatus copy = run.files.write(output, source.bytes);
-  if (!inputOpen || copy == WriteStatus::CannotOpen) {
+  if (source.status == ReadStatus::CannotOpen) reportMissing(run, name);
+  const WriteResult emptied = disk.write(output, {});
+  if (emptied.status != WriteStatus::Ok) {
+    run.console.printProblem(output + ": cannot replace: " + emptied.reason);
+  }
+  const bool inputOpen =
+      source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
+  if (!inputOpen || emptied.status == WriteStatus::CannotOpen) {
     reportCopyError(run, output);
     return;
   }
   run.console.printLine(name);
-  if (source.status != ReadStatus::Ok || copy != WriteStatus::Ok) reportCopyError(run, output);
+  if (source.status != ReadStatus::Ok || emptied.status != WriteStatus::Ok) {
+    reportCopyError(run, output);
+    return;
+  }
+  run.files.write(output, source.bytes);
 }
 
 }  // namespace
 
-void stageGameFiles(SeedRun& run) {
-  for (std::string_view name : kStagingList) stageFile(run, name);
+void stageGameFiles(FileStore& disk, SeedRun& run) {
+  // All of Clean is read before the first Seed file is replaced: a file of Seed that a file of
+  // Clean reaches through a link is then known to the store, and refused.
+  std::vector<ReadResult> sources;
+  sources.reserve(std::size(kStagingList));
+  for (std::string_view name : kStagingList) sources.push_back(disk.read(cleanPath(name)));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    stageFile(disk, run, kStagingList[i], std::move(sources[i]));
+  }
 }
 
 }  // namespace ostravale

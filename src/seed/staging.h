@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_store.h"
 #include "core/run.h"
 
 namespace ostravale {
@@ -10,8 +11,11 @@ namespace ostravale {
 // "Clean\" + name + ".BIN": where staging reads a game file.
 std::string cleanPath(std::string_view baseName);
 
-// Copies the 78 game files from Clean to Seed, one console line per file, and reports what is
-// missing or cannot be copied. The only phase that sets run.stagingError.
-void stageGameFiles(SeedRun& run);
+// Reads the 78 game files of Clean from disk, each once, and puts them into the seed in memory
+// (run.files, under "Seed\NAME.BIN"), with one console line per file. Each file of Seed on disk
+// is replaced by an empty one, so that no file of an older seed survives a run that stops early;
+// a file that cannot be replaced is a "COPY ERROR" and is left out of the seed. The only phase
+// that sets run.stagingError.
+void stageGameFiles(FileStore& disk, SeedRun& run);
 
 }  // namespace ostravale

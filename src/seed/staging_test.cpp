@@ -24,75 +24,112 @@ class FaultyStore : public MemoryFileStore {
     if (shortReads.contains(foldPath(path))) {
       result.status = ReadStatus::Incomplete;
       result.bytes.resize(result.bytes.size() / 2);
+      result.reason = "Input/output error";
+    }
+    if (ambiguousReads.contains(foldPath(path))) {
+      return {ReadStatus::Ambiguous, {}, "two entries for one name in Clean: X019.BIN and x019.bin"};
     }
     return result;
   }
-  WriteStatus write(std::string_view path, std::span<const std::uint8_t> bytes) override {
-    if (unopenableWrites.contains(foldPath(path))) return WriteStatus::CannotOpen;
-    const WriteStatus status = MemoryFileStore::write(path, bytes);
-    return shortWrites.contains(foldPath(path)) ? WriteStatus::Incomplete : status;
+  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
+    if (unopenableWrites.contains(foldPath(path))) {
+      return {WriteStatus::CannotOpen, "Permission denied"};
+    }
+    const WriteResult result = MemoryFileStore::write(path, bytes);
+    if (shortWrites.contains(foldPath(path))) return {WriteStatus::Incomplete, "No space left"};
+    return result;
   }
-  std::set<std::string> shortReads, shortWrites, unopenableWrites;
+  std::set<std::string> shortReads, ambiguousReads, shortWrites, unopenableWrites;
 };
 
 class StagingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const auto& [name, bytes] : sampleCleanFiles()) {
-      store.write("Clean\\" + sampleFileName(name), bytes);
+      disk.write("Clean\\" + sampleFileName(name), bytes);
+      disk.write(seedPath(name), std::vector<std::uint8_t>(5, 1));  // an older seed
     }
   }
   std::vector<std::string> stage() {
-    stageGameFiles(run);
+    stageGameFiles(disk, run);
     return console.transcript;
   }
 
-  FaultyStore store;
+  FaultyStore disk;
+  MemoryFileStore seed;
   RecordingConsole console;
   ScriptedRandom noDraws{};
-  SeedRun run{store, console, noDraws};
+  SeedRun run{seed, console, noDraws};
 };
 
-TEST_F(StagingTest, CopiesEveryFileUnchangedWithoutDrawing) {
+TEST_F(StagingTest, PutsEveryFileIntoTheSeedAndEmptiesTheOldOnes) {
   const std::vector<std::string> transcript = stage();
-  EXPECT_EQ(transcript, std::vector<std::string>(std::begin(kStagingList), std::end(kStagingList)));
+  EXPECT_EQ(transcript,
+            std::vector<std::string>(std::begin(kStagingList), std::end(kStagingList)));
   EXPECT_FALSE(run.stagingError);
+  EXPECT_TRUE(console.problems.empty());
   for (const auto& [name, bytes] : sampleCleanFiles()) {
-    ASSERT_NE(store.find(seedPath(name)), nullptr) << name;
-    EXPECT_EQ(*store.find(seedPath(name)), bytes) << name;
+    ASSERT_NE(seed.find(seedPath(name)), nullptr) << name;
+    EXPECT_EQ(*seed.find(seedPath(name)), bytes) << name;
+    EXPECT_TRUE(disk.find(seedPath(name))->empty()) << name;
   }
   EXPECT_EQ(noDraws.consumed(), 0u);
 }
 
 struct CopyFault {
   std::string_view what;
-  bool shortRead, shortWrite, unopenable;
+  std::set<std::string> FaultyStore::*paths;
+  std::string_view path;
   std::vector<std::string> lines;
+  std::string problem;
   friend void PrintTo(const CopyFault& c, std::ostream* out) { *out << c.what; }
 };
 
 class CheckedCopyTest : public StagingTest, public ::testing::WithParamInterface<CopyFault> {};
 
-TEST_P(CheckedCopyTest, FailedCopyIsReportedAndBlocksPatching) {
+TEST_P(CheckedCopyTest, FailedCopyIsReportedNamedAndLeftOutOfTheSeed) {
   const CopyFault& fault = GetParam();
-  if (fault.shortRead) store.shortReads.insert(foldPath("Clean\\X019.BIN"));
-  if (fault.shortWrite) store.shortWrites.insert(foldPath("Seed\\X019.BIN"));
-  if (fault.unopenable) store.unopenableWrites.insert(foldPath("Seed\\X019.BIN"));
+  (disk.*fault.paths).insert(foldPath(fault.path));
   const std::vector<std::string> transcript = stage();
   std::vector<std::string> expected = {"X013"};
   expected.insert(expected.end(), fault.lines.begin(), fault.lines.end());
   expected.emplace_back("X022");
-  EXPECT_EQ(std::vector<std::string>(transcript.begin(), transcript.begin() + expected.size()), expected);
+  EXPECT_EQ(std::vector<std::string>(transcript.begin(), transcript.begin() + expected.size()),
+            expected);
+  EXPECT_EQ(transcript.size(), std::size(kStagingList) + fault.lines.size() - 1);
+  EXPECT_EQ(console.problems, std::vector<std::string>{fault.problem});
   EXPECT_TRUE(run.stagingError);
   EXPECT_TRUE(run.report.isBlocked("Seed\\x019.bin"));
+  EXPECT_EQ(seed.find("Seed\\X019.BIN"), nullptr);
   EXPECT_FALSE(run.report.isBlocked("Seed\\X022.BIN"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, CheckedCopyTest,
-                         ::testing::Values(CopyFault{"ReadStopsEarly", true, false, false, {"X019", "COPY ERROR"}},
-                                           CopyFault{"WriteStopsEarly", false, true, false, {"X019", "COPY ERROR"}},
-                                           CopyFault{"OutputCannotOpen", false, false, true, {"COPY ERROR"}}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CheckedCopyTest,
+    ::testing::Values(
+        CopyFault{"ReadStopsEarly",
+                  &FaultyStore::shortReads,
+                  "Clean\\X019.BIN",
+                  {"X019", "COPY ERROR"},
+                  "Clean\\X019.BIN: cannot read: Input/output error"},
+        // Two spellings of one name in Clean: neither is taken, and the file is not called missing.
+        CopyFault{"TwoSpellingsInClean",
+                  &FaultyStore::ambiguousReads,
+                  "Clean\\X019.BIN",
+                  {"COPY ERROR"},
+                  "Clean\\X019.BIN: cannot read: two entries for one name in Clean: X019.BIN and "
+                  "x019.bin"},
+        CopyFault{"EmptyingStopsEarly",
+                  &FaultyStore::shortWrites,
+                  "Seed\\X019.BIN",
+                  {"X019", "COPY ERROR"},
+                  "Seed\\X019.BIN: cannot replace: No space left"},
+        CopyFault{"OutputCannotBeReplaced",
+                  &FaultyStore::unopenableWrites,
+                  "Seed\\X019.BIN",
+                  {"COPY ERROR"},
+                  "Seed\\X019.BIN: cannot replace: Permission denied"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace ostravale
