@@ -9,6 +9,7 @@
 #include <utility>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -145,6 +146,15 @@ std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
     }
   }
   return files;
+}
+
+bool makeFifo(const std::filesystem::path& path) {
+#ifdef _WIN32
+  (void)path;
+  return false;
+#else
+  return ::mkfifo(path.c_str(), 0600) == 0;
+#endif
 }
 
 }  // namespace ostravale::test

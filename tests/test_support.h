@@ -23,6 +23,7 @@ inline constexpr bool kWindows = false;
 #endif
 inline constexpr std::string_view kNoSymlinksOnWindows =
     "the Windows runtime of this build cannot make symbolic links";
+inline constexpr std::string_view kNoFifosOnWindows = "Windows has no FIFOs in its folders";
 inline constexpr std::string_view kOneSpellingOnWindows =
     "the Windows file system keeps one file for all letter cases of a name";
 
@@ -82,5 +83,8 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::filesyste
 // Every regular file below folder, by its path relative to folder, with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
     const std::filesystem::path& folder);
+
+// A FIFO at path; false where the platform has none.
+bool makeFifo(const std::filesystem::path& path);
 
 }  // namespace ostravale::test

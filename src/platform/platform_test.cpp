@@ -128,6 +128,7 @@ TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
   EXPECT_EQ(result.reason, std::generic_category().message(ENOENT));
 }
 
+#ifndef _WIN32
 // What a write may not replace, and what must stay as it was around it.
 struct RefusedCase {
   std::string_view name;
@@ -139,7 +140,6 @@ class RefusedWriteTest : public DiskFileStoreTest,
                          public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedWriteTest, RefusesAndChangesNoByte) {
-  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   writeFile(at("Clean/X013.BIN"), {1, 2, 3});
   writeFile(at("outside.txt"), {4, 5});
   GetParam().arrange(folder.path());
@@ -151,7 +151,6 @@ TEST_P(RefusedWriteTest, RefusesAndChangesNoByte) {
   EXPECT_EQ(test::snapshotFolder(folder.path()), before);
 }
 
-#ifndef _WIN32
 INSTANTIATE_TEST_SUITE_P(
     Entries, RefusedWriteTest,
     ::testing::Values(
@@ -204,6 +203,14 @@ TEST_F(DiskFileStoreTest, HardLinkIsReplacedNotWrittenThrough) {
   ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{9}).status, WriteStatus::Ok);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{9});
   EXPECT_EQ(readFile(at("outside.txt")), (Bytes{4, 5}));
+}
+
+// A file whose read fails part way (memory that is not mapped, here): not taken as whole.
+TEST_F(DiskFileStoreTest, ReadThatFailsIsIncomplete) {
+  std::filesystem::create_symlink("/proc/self/mem", at("Clean/X013.BIN"));
+  const ReadResult result = store.read("Clean\\X013.BIN");
+  EXPECT_EQ(result.status, ReadStatus::Incomplete);
+  EXPECT_EQ(result.reason, std::generic_category().message(EIO));
 }
 
 // A disk that fills up: the write must say so, and the old file must stay whole.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,25 +98,107 @@ TEST_F(RunSeedTest, EmptyCleanPausesForEveryFileAndLeavesEmptyCopies) {
   for (const auto& [path, bytes] : seed) EXPECT_TRUE(bytes.empty()) << path;
 }
 
+// One name of the staging list gets a COPY ERROR in place of its name line, and the others copy.
+Transcript withCopyError(std::initializer_list<std::string_view> failing) {
+  Transcript lines;
+  for (std::string_view name : kStagingList) {
+    const bool fails = std::find(failing.begin(), failing.end(), name) != failing.end();
+    lines.emplace_back(fails ? "COPY ERROR" : std::string(name));
+  }
+  return lines;
+}
+
 TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   std::filesystem::remove_all(at("Seed"));
   std::filesystem::create_directory_symlink(at("Clean"), at("Seed"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
+  EXPECT_EQ(console.problems.front(),
+            "Seed\\X013.BIN: cannot replace: its folder holds the files the seed is made from");
 }
 
-TEST_F(RunSeedTest, SeedFileLinkedToCleanFileIsCopyErrorAndNeverWritten) {
+// Links in Seed, to places inside and outside the two folders: none is written through.
+TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  test::writeFile(at("elsewhere.txt"), {1, 2, 3});
+  std::filesystem::create_symlink(at("elsewhere.txt"), at("Seed/X019.BIN"));
   std::filesystem::create_symlink(at("Clean/X013.BIN"), at("Seed/X013.BIN"));
-  // A copy reaching another file of Clean is refused as well.
-  std::filesystem::create_symlink(at("Clean/X019.BIN"), at("Seed/X033.BIN"));
+  std::filesystem::create_symlink("X1BTL102.BIN", at("Seed/X023.BIN"));
   EXPECT_EQ(run(), 1);
-  Transcript expected;
-  for (std::string_view name : kStagingList) {
-    expected.emplace_back(name == "X013" || name == "X033" ? "COPY ERROR" : std::string(name));
-  }
+  EXPECT_EQ(console.transcript, withCopyError({"X013", "X019", "X023"}));
+  EXPECT_EQ(console.problems,
+            (Transcript{"Seed\\X013.BIN: cannot replace: a symbolic link, not written through",
+                        "Seed\\X019.BIN: cannot replace: a symbolic link, not written through",
+                        "Seed\\X023.BIN: cannot replace: a symbolic link, not written through"}));
+  EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
+  EXPECT_EQ(test::readFile(at("Seed/X1BTL102.BIN")).size(),
+            std::filesystem::file_size(at("Clean/X1BTL102.BIN")));
+}
+
+TEST_F(RunSeedTest, HardLinkToAFileOutsideIsReplaced) {
+  test::writeFile(at("elsewhere.txt"), {1, 2, 3});
+  std::filesystem::create_hard_link(at("elsewhere.txt"), at("Seed/X019.BIN"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::filesystem::file_size(at("Seed/X019.BIN")),
+            std::filesystem::file_size(at("Clean/X019.BIN")));
+}
+
+// A FIFO with no writer: a run that opened it would wait for ever.
+TEST_F(RunSeedTest, FifoInCleanIsMissingAndFifoInSeedIsACopyError) {
+  if (test::kWindows) GTEST_SKIP() << test::kNoFifosOnWindows;
+  std::filesystem::remove(at("Clean/X019.BIN"));
+  ASSERT_TRUE(test::makeFifo(at("Clean/X019.BIN")));
+  ASSERT_TRUE(test::makeFifo(at("Seed/X022.BIN")));
+  cleanBefore = snapshotFolder(at("Clean"));
+  EXPECT_EQ(run(), 1);
+  Transcript expected = withCopyError({"X022"});
+  expected.erase(expected.begin() + 1);
+  expected.insert(expected.begin() + 1, {missingLine("X019"), restartLine("X019"),
+                                         std::string(kPauseMark), "COPY ERROR"});
   EXPECT_EQ(console.transcript, expected);
+  EXPECT_EQ(console.problems, (Transcript{"Clean\\X019.BIN: cannot read: not a regular file",
+                                          "Seed\\X022.BIN: cannot replace: not a regular file"}));
+}
+
+// A player "resets" X1BAlSA by copying the disc's X1BALSA.BIN into Seed beside the tool's file.
+TEST_F(RunSeedTest, TwoSpellingsOfOneFileAreAnErrorAndNeitherIsTouched) {
+  if (test::kWindows) GTEST_SKIP() << test::kOneSpellingOnWindows;
+  ASSERT_EQ(run(), 0);
+  std::filesystem::copy_file(at("Clean/X1BALSA.BIN"), at("Seed/X1BALSA.BIN"));
+  const auto seedBefore = snapshotFolder(at("Seed"));
+  console.transcript.clear();
+  EXPECT_EQ(run(2), 1);
+  EXPECT_EQ(console.transcript, withCopyError({"X1BAlSA"}));
+  ASSERT_EQ(console.problems.size(), 1u);
+  EXPECT_NE(console.problems[0].find("X1BALSA.BIN and X1BAlSA.BIN"), std::string::npos)
+      << console.problems[0];
+  const auto seedAfter = snapshotFolder(at("Seed"));
+  EXPECT_EQ(seedAfter.at("X1BALSA.BIN"), seedBefore.at("X1BALSA.BIN"));
+  EXPECT_EQ(seedAfter.at("X1BAlSA.BIN"), seedBefore.at("X1BAlSA.BIN"));
+}
+
+TEST_F(RunSeedTest, TwoSpellingsInCleanAreAnErrorNotAMissingFile) {
+  if (test::kWindows) GTEST_SKIP() << test::kOneSpellingOnWindows;
+  std::filesystem::copy_file(at("Clean/X019.BIN"), at("Clean/x019.bin"));
+  cleanBefore = snapshotFolder(at("Clean"));
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(console.transcript, withCopyError({"X019"}));
+}
+
+// The disc's files are never shorter than the places the tool writes: a short one is not the
+// disc's, and the seed must not be called complete.
+TEST_F(RunSeedTest, ShortCleanFileIsReportedAndTheRunDoesNotClose) {
+  test::writeFile(at("Clean/X019.BIN"), std::vector<std::uint8_t>(10, 0));
+  cleanBefore = snapshotFolder(at("Clean"));
+  EXPECT_EQ(run(), 1);
+  ASSERT_EQ(console.transcript.size(), 79u);
+  EXPECT_TRUE(console.transcript.back().starts_with("SHORT FILE Seed\\X019.BIN: "))
+      << console.transcript.back();
+  EXPECT_TRUE(console.transcript.back().ends_with(" writes past its end skipped"));
+  EXPECT_EQ(std::filesystem::file_size(at("Seed/X019.BIN")), 10u);
 }
 
 TEST_F(RunSeedTest, EmptyInputIsCopiedAndCountsAsSuccess) {
