@@ -1,132 +1,135 @@
-// One complete seed on the sample Clean folder, beside a plain copy of the same 78 files: the ratio
-// says what the whole-file load, patch and save cycles of a run cost on top of the copy itself.
+// One complete classic run as the player makes it (the whole process, in a folder of the sample
+// files) beside a plain copy of the same 78 files by cp, measured alternately in the same run:
+// the ratio says what a seed costs on top of copying its files. Run it pinned to two cores:
+//   taskset -c 0,1 build/default/bench/seed_bench
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
 #include <algorithm>
-#include <atomic>
-#include <cstddef>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/staging_list.h"
-#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
+
+extern char** environ;
 
 namespace ostravale {
 namespace {
 
-// Counts the bytes this benchmark process holds on the heap, and their high-water mark.
-class HeapCounter {
- public:
-  static void add(std::size_t bytes) {
-    const std::size_t now = live().fetch_add(bytes) + bytes;
-    std::size_t seen = high().load();
-    while (now > seen && !high().compare_exchange_weak(seen, now)) {
-    }
-  }
-  static void remove(std::size_t bytes) { live().fetch_sub(bytes); }
-  static std::size_t startPeak() {
-    high().store(live().load());
-    return live().load();
-  }
-  static std::size_t peak() { return high().load(); }
-
- private:
-  static std::atomic<std::size_t>& live() {
-    static std::atomic<std::size_t> bytes{0};
-    return bytes;
-  }
-  static std::atomic<std::size_t>& high() {
-    static std::atomic<std::size_t> bytes{0};
-    return bytes;
-  }
+struct ProcessOutcome {
+  double seconds = 0;
+  int status = -1;
 };
 
+// Runs program with arguments in folder, standard input at its end and output dropped.
+ProcessOutcome runProcess(const std::filesystem::path& folder, std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ProcessOutcome outcome;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return outcome;
+}
+
+// The peak resident set of program run in folder, in KiB, as GNU time measures it: a child of
+// this process would start from this process's own peak, a child of time from time's small one.
+std::optional<long> peakKilobytes(const std::filesystem::path& folder, const std::string& program) {
+  const std::filesystem::path time = "/usr/bin/time";
+  if (!std::filesystem::exists(time)) return std::nullopt;
+  const std::filesystem::path report = folder.parent_path() / "peak.txt";
+  runProcess(folder, {time.string(), "-f", "%M", "-o", report.string(), program});
+  // The last line: time puts "Command exited with non-zero status N" before it.
+  std::ifstream in(report);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  if (last.empty()) return std::nullopt;
+  return std::stol(last);
+}
+
 std::filesystem::path benchFolder() {
-  static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() / "ostravale-seed-bench";
-    std::filesystem::remove_all(path);
-    writeSampleFolder(path);
-    return path;
-  }();
-  return folder;
+  auto path = std::filesystem::temp_directory_path() / "ostravale-seed-bench";
+  std::filesystem::remove_all(path);
+  writeSampleFolder(path);
+  return path;
 }
 
-void copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << in.rdbuf();
-}
-
-void BM_PlainCopyOf78Files(benchmark::State& state) {
-  const auto folder = benchFolder();
-  for (auto _ : state) {
-    for (std::string_view name : kStagingList) {
-      copyFile(folder / "Clean" / sampleFileName(name),
-               folder / "Seed" / (std::string(name) + ".BIN"));
-    }
-  }
-}
-BENCHMARK(BM_PlainCopyOf78Files)->Unit(benchmark::kMillisecond);
-
-void BM_CompleteSeed(benchmark::State& state) {
-  const auto folder = benchFolder();
-  SilentConsole console;
-  std::uint32_t seedValue = 1;
-  for (auto _ : state) {
-    if (runSeedInFolder(folder, console, seedValue++) != 0) state.SkipWithError("the run failed");
-  }
-}
-BENCHMARK(BM_CompleteSeed)->Unit(benchmark::kMillisecond);
-
-// The heap a single seed needs at its peak, beside the largest file it handles.
-void BM_PeakHeapOfOneSeed(benchmark::State& state) {
-  const auto folder = benchFolder();
-  SilentConsole console;
-  std::size_t peak = 0;
-  for (auto _ : state) {
-    const std::size_t before = HeapCounter::startPeak();
-    runSeedInFolder(folder, console, 7);
-    peak = HeapCounter::peak() - before;
-  }
-  std::uintmax_t largest = 0;
+std::uintmax_t totalCleanBytes(const std::filesystem::path& folder) {
+  std::uintmax_t total = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder / "Clean")) {
-    largest = std::max(largest, entry.file_size());
+    total += entry.file_size();
   }
-  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
-  state.counters["largest_file_bytes"] = static_cast<double>(largest);
+  return total;
 }
-BENCHMARK(BM_PeakHeapOfOneSeed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> plainCopyArguments(const std::filesystem::path& folder) {
+  std::vector<std::string> arguments = {"/bin/cp"};
+  for (std::string_view name : kStagingList) {
+    arguments.push_back((folder / "Clean" / sampleFileName(name)).string());
+  }
+  // A folder of its own: the copy's X1BALSA.BIN beside the run's X1BAlSA.BIN would be two
+  // spellings of one file in Seed.
+  std::filesystem::create_directories(folder / "Copy");
+  arguments.push_back((folder / "Copy").string());
+  return arguments;
+}
+
+void BM_ClassicRunAgainstPlainCopy(benchmark::State& state) {
+  const std::filesystem::path folder = benchFolder();
+  const std::vector<std::string> copy = plainCopyArguments(folder);
+  const std::vector<std::string> classic = {OSTRAVALE_RANDOMIZER_EXE};
+  double copySeconds = 0;
+  double runSeconds = 0;
+  for (auto _ : state) {
+    const ProcessOutcome copied = runProcess(folder, copy);
+    const ProcessOutcome made = runProcess(folder, classic);
+    if (copied.status != 0 || made.status != 0) state.SkipWithError("a process failed");
+    copySeconds += copied.seconds;
+    runSeconds += made.seconds;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["plain_copy_ms"] = 1000 * copySeconds / iterations;
+  state.counters["classic_run_ms"] = 1000 * runSeconds / iterations;
+  state.counters["run_per_copy"] = runSeconds / copySeconds;
+  state.counters["files_KiB"] = static_cast<double>(totalCleanBytes(folder)) / 1024;
+  // The process baseline: the same program in a folder without Clean and Seed holds no file.
+  const std::filesystem::path empty = folder / "empty";
+  std::filesystem::create_directories(empty);
+  const auto baseline = peakKilobytes(empty, classic.front());
+  const auto peak = peakKilobytes(folder, classic.front());
+  if (baseline && peak)
+    state.counters["peak_above_baseline_KiB"] = static_cast<double>(*peak - *baseline);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ClassicRunAgainstPlainCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace ostravale
-
-// Every allocation carries its size in front, so that the counter sees what is freed.
-constexpr std::size_t kSizeHeader = alignof(std::max_align_t);
-
-void* operator new(std::size_t bytes) {
-  void* block = std::malloc(bytes + kSizeHeader);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(block) = bytes;
-  ostravale::HeapCounter::add(bytes);
-  return static_cast<char*>(block) + kSizeHeader;
-}
-void* operator new[](std::size_t bytes) { return operator new(bytes); }
-// The block handed out by the operator new above came from malloc, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  void* block = static_cast<char*>(pointer) - kSizeHeader;
-  ostravale::HeapCounter::remove(*static_cast<std::size_t*>(block));
-  std::free(block);
-}
-#pragma GCC diagnostic pop
-void operator delete[](void* pointer) noexcept { operator delete(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { operator delete(pointer); }
 
 BENCHMARK_MAIN();

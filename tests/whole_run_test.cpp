@@ -3,6 +3,7 @@
 // operations in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -127,12 +128,9 @@ class FailingStore final : public MemoryFileStore {
         MemoryFileStore::write(path, bytes.first(bytes.size() / 2));
         return {WriteStatus::Incomplete, "No space left on device"};
       case Fault::Lies: {
-        Bytes wrong(bytes.begin(), bytes.end());
-        if (wrong.empty()) {
-          wrong.push_back(0);
-        } else {
-          wrong.back() ^= 0xFF;
-        }
+        Bytes wrong(std::max<std::size_t>(bytes.size(), 1), 0);
+        std::copy(bytes.begin(), bytes.end(), wrong.begin());
+        wrong.back() ^= 0xFF;
         MemoryFileStore::write(path, wrong);
         return {};
       }

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -56,11 +57,23 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
   return parts;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && foldPath(a) == foldPath(b);
-}
-
 std::string systemReason(int error) { return std::generic_category().message(error); }
+
+// The new file beside file that a write renames over it: hidden, and unique to this process.
+std::filesystem::path temporaryBeside(const std::filesystem::path& file, unsigned number) {
+#ifdef _WIN32
+  const unsigned long process = GetCurrentProcessId();
+#else
+  const long process = ::getpid();
+#endif
+  std::string name = ".";
+  name += file.filename().string();
+  name += ".new-";
+  name += std::to_string(process);
+  name += '-';
+  name += std::to_string(number);
+  return file.parent_path() / name;
+}
 
 }  // namespace
 
@@ -128,9 +141,7 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return {WriteStatus::CannotOpen, "not a regular file"};
   }
-  const std::filesystem::path temporary =
-      folder / ("." + file.filename().string() + ".new-" + std::to_string(GetCurrentProcessId()) +
-                "-" + std::to_string(++state_->replacements));
+  const std::filesystem::path temporary = temporaryBeside(file, ++state_->replacements);
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return {WriteStatus::CannotOpen, "cannot create a file in its folder"};
@@ -155,6 +166,12 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
 
 // The pieces of the store's state, named outside an anonymous namespace since State holds them.
 namespace disk {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
+}
 
 struct Identity {
   dev_t device;
@@ -201,6 +218,7 @@ using disk::identityOf;
 using disk::lastError;
 using disk::listFolder;
 using disk::Resolved;
+using disk::sameIgnoringCase;
 
 struct DiskFileStore::State {
   std::filesystem::path root;
@@ -208,7 +226,7 @@ struct DiskFileStore::State {
   std::map<std::string, std::optional<Identity> > folders;    // by folder path, each stated once
   std::set<Identity> readFolders;
   std::set<Identity> readThroughLinks;
-  std::string temporaryTag = ".new-" + std::to_string(::getpid()) + "-";  // unique per process
+  std::set<std::string> made;  // paths of the files this store wrote
   unsigned replacements = 0;
 
   std::vector<FolderEntry>& listingOf(const std::filesystem::path& folder) {
@@ -302,14 +320,16 @@ ReadResult DiskFileStore::read(std::string_view path) {
     ::close(descriptor);
     return {ReadStatus::CannotOpen, {}, "not a regular file"};
   }
+  // Read to the end, not to the size seen: some files do not know their size beforehand.
   ReadResult result{ReadStatus::Ok, {}, {}};
   result.bytes.resize(static_cast<std::size_t>(status.st_size));
   std::size_t filled = 0;
+  std::array<std::uint8_t, 4096> beyond{};  // past the size seen: the end, most of the time
   for (;;) {
-    // More room when the size seen is filled: a file that grew meanwhile is read to its end.
-    if (filled == result.bytes.size()) result.bytes.resize(filled + 4096);
+    const bool full = filled == result.bytes.size();
+    std::uint8_t* into = full ? beyond.data() : result.bytes.data() + filled;
     const ssize_t got =
-        ::read(descriptor, result.bytes.data() + filled, result.bytes.size() - filled);
+        ::read(descriptor, into, full ? beyond.size() : result.bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.status = ReadStatus::Incomplete;
@@ -317,6 +337,7 @@ ReadResult DiskFileStore::read(std::string_view path) {
       break;
     }
     if (got == 0) break;
+    if (full) result.bytes.insert(result.bytes.end(), beyond.begin(), beyond.begin() + got);
     filled += static_cast<std::size_t>(got);
   }
   ::close(descriptor);
@@ -337,7 +358,10 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
     return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
   }
   struct stat status {};
-  if (::lstat(file.full.c_str(), &status) == 0) {
+  // A file this store put there itself is replaced without asking again: whatever took its
+  // place since is replaced too, never written through.
+  if (state_->made.contains(file.full.string())) {
+  } else if (::lstat(file.full.c_str(), &status) == 0) {
     if (S_ISLNK(status.st_mode)) {
       return {WriteStatus::CannotOpen, "a symbolic link, not written through"};
     }
@@ -356,9 +380,7 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
     return {WriteStatus::CannotOpen, systemReason(lastError())};
   }
 
-  const std::filesystem::path temporary =
-      folder / ("." + file.full.filename().string() + state_->temporaryTag +
-                std::to_string(++state_->replacements));
+  const std::filesystem::path temporary = temporaryBeside(file.full, ++state_->replacements);
   const int descriptor =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) return {WriteStatus::CannotOpen, systemReason(lastError())};
@@ -384,6 +406,7 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
     return {WriteStatus::CannotOpen, systemReason(error)};
   }
   if (file.entry == nullptr) state_->added(file.full);
+  state_->made.insert(file.full.string());
   return {};
 }
 
