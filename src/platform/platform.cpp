@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,7 +25,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #endif
 
@@ -110,7 +110,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
   }
   if (ec) return {ReadStatus::CannotOpen, {}, ec.message()};
   if (!std::filesystem::is_regular_file(status)) {
-    return {ReadStatus::CannotOpen, {}, "not a regular file"};
+    return {ReadStatus::CannotOpen,
+            {},
+            std::filesystem::is_directory(status) ? "a folder" : "not a regular file"};
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) return {ReadStatus::CannotOpen, {}, "cannot be opened"};
@@ -139,12 +141,19 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
     return {WriteStatus::CannotOpen, "a symbolic link, not written through"};
   }
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return {WriteStatus::CannotOpen, "not a regular file"};
+    return {WriteStatus::CannotOpen,
+            std::filesystem::is_directory(status) ? "a folder" : "not a regular file"};
   }
+  if (!std::filesystem::is_directory(folder, ec))
+    return {WriteStatus::CannotOpen, systemReason(ENOENT)};
   const std::filesystem::path temporary = temporaryBeside(file, ++state_->replacements);
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return {WriteStatus::CannotOpen, "cannot create a file in its folder"};
+    if (!out) {
+      return {WriteStatus::CannotOpen,
+              errno != 0 ? systemReason(errno) : "cannot create a file in its folder"};
+    }
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
