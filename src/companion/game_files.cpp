@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/file_image.h"
 #include "core/staging_list.h"
 
 namespace ostravale {
@@ -22,7 +23,7 @@ GameFiles GameFiles::read(FileStore& store, std::string_view folder) {
   GameFiles files;
   files.files_.reserve(std::size(kStagingList));
   for (std::string_view name : kStagingList) {
-    ReadResult result = store.read(std::string(folder) + "\\" + std::string(name) + ".BIN");
+    ReadResult result = store.read(gameFilePath(folder, name));
     files.files_.push_back(GameFile{name, result.status, std::move(result.bytes)});
   }
   return files;

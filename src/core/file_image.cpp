@@ -2,12 +2,15 @@
 
 namespace ostravale {
 
-std::string seedPath(std::string_view baseName) {
-  std::string path = "Seed\\";
+std::string gameFilePath(std::string_view folder, std::string_view baseName) {
+  std::string path(folder);
+  path += '\\';
   path += baseName;
   path += ".BIN";
   return path;
 }
+
+std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", baseName); }
 
 void FileImage::loadImage(std::string_view path) {
   bytes_.clear();

@@ -14,6 +14,9 @@ namespace ostravale {
 // "Seed\" + name + ".BIN".
 std::string seedPath(std::string_view baseName);
 
+// folder + "\" + name + ".BIN".
+std::string gameFilePath(std::string_view folder, std::string_view baseName);
+
 // The one copy of a game file under patch. Every patch step loads a file of Seed whole, pokes
 // single bytes and saves it whole again; nothing is cached from one step to the next.
 class FileImage {

@@ -7,12 +7,7 @@
 
 namespace ostravale {
 
-std::string cleanPath(std::string_view baseName) {
-  std::string path = "Clean\\";
-  path += baseName;
-  path += ".BIN";
-  return path;
-}
+std::string cleanPath(std::string_view baseName) { return gameFilePath("Clean", baseName); }
 
 namespace {
 
