@@ -21,6 +21,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -235,8 +236,33 @@ struct DiskFileStore::State {
   std::map<std::string, std::optional<Identity> > folders;    // by folder path, each stated once
   std::set<Identity> readFolders;
   std::set<Identity> readThroughLinks;
-  std::set<std::string> made;  // paths of the files this store wrote
+  std::set<std::string> made;        // paths of the files this store wrote
+  std::map<std::string, int> locks;  // by folder path: the folder held for this store, or -1
   unsigned replacements = 0;
+
+  ~State() {
+    for (const auto& [folder, descriptor] : locks) {
+      if (descriptor >= 0) ::close(descriptor);
+    }
+  }
+
+  // One store at a time writes into a folder, so that two runs never mix their seeds there; a
+  // second one is refused at once rather than made to wait.
+  bool holdsFolder(const std::filesystem::path& folder) {
+    auto [it, inserted] = locks.try_emplace(folder.string(), -1);
+    if (inserted) {
+      const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        it->second = descriptor;
+      } else if (descriptor >= 0) {
+        ::close(descriptor);
+      } else {
+        locks.erase(it);  // no such folder yet: the write itself says why
+        return true;
+      }
+    }
+    return it->second >= 0;
+  }
 
   std::vector<FolderEntry>& listingOf(const std::filesystem::path& folder) {
     auto [it, inserted] = listings.try_emplace(folder.string());
@@ -365,6 +391,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   const auto folderIdentity = state_->folderIdentity(folder);
   if (folderIdentity && state_->readFolders.contains(*folderIdentity)) {
     return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
+  }
+  if (!state_->holdsFolder(folder)) {
+    return {WriteStatus::CannotOpen, "another run is writing into its folder"};
   }
   struct stat status {};
   // A file this store put there itself is replaced without asking again: whatever took its
