@@ -8,8 +8,11 @@
 
 #include "companion/companion_test_support.h"
 #include "companion/seed_roster.h"
+#include "core/file_image.h"
 #include "recruit/recruit_table.h"
+#include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
+#include "treasure/slot_table.h"
 
 namespace ostravale {
 namespace {
@@ -68,6 +71,23 @@ std::string setByte(MemoryFileStore& store, std::string_view path, std::int32_t 
   pokeStoredByte(store, path, offset, value);
   return GameFiles::displayName(path) + " " + std::to_string(offset) + ": expected " + expected +
          ", found " + std::to_string(value);
+}
+
+enum class CoinFlipOutcome { Kept, Emptied };
+
+// Turns the flag byte of the first coin-flip slot with that outcome in the seed to the other one.
+std::string flipCoinFlipFlag(MemoryFileStore& store, CoinFlipOutcome outcome) {
+  for (std::int32_t slot = kFirstCoinFlipSlot; slot <= kLastCoinFlipSlot; ++slot) {
+    const SlotPlan& plan = kSlotPlans[static_cast<std::size_t>(slot)];
+    const std::string path = seedPath(plan.fileName);
+    const bool emptied = byteOf(store, path, plan.offset) == 0;
+    if (emptied != (outcome == CoinFlipOutcome::Emptied)) continue;
+    const std::string number = std::to_string(slot);
+    return setByte(store, path, plan.offset + kCoinFlipFlagByte, emptied ? 1 : 0,
+                   emptied ? "0 (slot " + number + " emptied)" : "1 (slot " + number + " kept)");
+  }
+  ADD_FAILURE() << "no coin flip of that outcome in the seed";
+  return {};
 }
 
 const Corruption kCorruptions[] = {
@@ -160,13 +180,11 @@ const Corruption kCorruptions[] = {
      [](MemoryFileStore& s) {
        return setByte(s, "Seed\\X1S_RM02.BIN", 0x222F, 250, "an item for slot 0, category 1");
      }},
-    {"CoinFlipFlag",
-     [](MemoryFileStore& s) {
-       const std::int32_t offset = kSlotPlans[159].offset;
-       const bool emptied = byteOf(s, "Seed\\X1BTL102.BIN", offset) == 0;
-       return setByte(s, "Seed\\X1BTL102.BIN", offset + 2, emptied ? 1 : 0,
-                      emptied ? "0 (slot 159 emptied)" : "1 (slot 159 kept)");
-     }},
+    // Which slots the coin flips kept or emptied is the seed's to say: the first of each.
+    {"FlagOfAKeptCoinFlip",
+     [](MemoryFileStore& s) { return flipCoinFlipFlag(s, CoinFlipOutcome::Kept); }},
+    {"FlagOfAnEmptiedCoinFlip",
+     [](MemoryFileStore& s) { return flipCoinFlipFlag(s, CoinFlipOutcome::Emptied); }},
     {"MirrorOfSlot39",
      [](MemoryFileStore& s) {
        const std::uint8_t item = byteOf(s, "Seed\\X1YAKATA.BIN", 0x240F);
