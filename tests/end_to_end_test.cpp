@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "core/version.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -24,8 +25,8 @@ using Lines = std::vector<std::string>;
 // Windows' "pause" prompts on standard output; elsewhere the tool prompts on standard error.
 constexpr bool kPromptOnStandardOutput = test::kWindows;
 
-ProgramRun runExecutable(const std::filesystem::path& folder) {
-  return test::runProgram(OSTRAVALE_RANDOMIZER_EXE, folder, "ignored arguments");
+ProgramRun runExecutable(const std::filesystem::path& folder, std::string_view arguments = "") {
+  return test::runProgram(OSTRAVALE_RANDOMIZER_EXE, folder, arguments);
 }
 
 TEST(EndToEndTest, ClassicRunPrintsItsLinesThenPrompts) {
@@ -59,6 +60,21 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.emplace_back("COPY ERROR");
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, err);
+}
+
+TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  const auto before = snapshotFolder(folder.path());
+  const ProgramRun version = runExecutable(folder.path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, Lines{"ostravale-randomizer " + std::string(kVersion)});
+  const ProgramRun unknown = runExecutable(folder.path(), "--bogus");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.out.empty() || unknown.out == Lines{std::string(kPauseMark)});
+  ASSERT_FALSE(unknown.err.empty());
+  EXPECT_NE(unknown.err.front().find("ostravale --help"), std::string::npos);
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
 
 }  // namespace

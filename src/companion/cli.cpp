@@ -9,6 +9,7 @@
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
+#include "core/version.h"
 
 namespace ostravale {
 
@@ -39,6 +40,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "check a Seed folder, find the seed value of a Seed folder.",
       "ostravale"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "ostravale " + std::string(kVersion),
+                       "Print the version and exit");
 
   GenerateOptions generate;
   std::uint64_t seedValue = 0;
@@ -100,6 +103,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out << "ostravale " << kVersion << "\n";
     return 0;
   } catch (const CLI::ParseError& error) {
     std::string command = "ostravale";

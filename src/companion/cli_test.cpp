@@ -12,6 +12,7 @@
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
+#include "core/version.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -91,6 +92,13 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
   for (const char* command : {"generate", "spoiler", "verify", "find-seed"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   }
+}
+
+TEST(CommandLineTest, VersionNeedsNoSubcommand) {
+  const Outcome outcome = run({"--version"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "ostravale " + std::string(kVersion) + "\n");
+  EXPECT_EQ(outcome.err, "");
 }
 
 TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {

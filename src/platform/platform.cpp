@@ -44,6 +44,14 @@ bool standardErrorIsTerminal() {
 #endif
 }
 
+bool consoleClosesWithProgram() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 std::vector<std::string_view> splitComponents(std::string_view path) {

@@ -17,6 +17,9 @@ std::uint32_t clockSeedValue();
 // True when standard error goes to a terminal, where progress lines may be redrawn in place.
 bool standardErrorIsTerminal();
 
+// True where a double-clicked tool runs in a console window that closes when it ends.
+bool consoleClosesWithProgram();
+
 // Where a tool path such as "Seed\x033.BIN" leads below root: each component reaches the first
 // entry, in byte order, whose name matches it whatever the letter case, or keeps its spelling.
 // On Windows the file system does the matching, and the path keeps the spelling given.
