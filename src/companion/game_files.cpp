@@ -19,6 +19,13 @@ std::string_view baseNameOf(std::string_view nameOrPath) {
 
 }  // namespace
 
+std::string counted(std::size_t count, std::string_view singular, std::string_view plural) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += count == 1 ? singular : plural;
+  return text;
+}
+
 GameFiles GameFiles::read(FileStore& store, std::string_view folder) {
   GameFiles files;
   files.files_.reserve(std::size(kStagingList));

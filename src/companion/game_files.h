@@ -12,6 +12,9 @@
 
 namespace ostravale {
 
+// "1 byte", "2 bytes": a count with its noun in the singular where one thing is meant.
+std::string counted(std::size_t count, std::string_view singular, std::string_view plural);
+
 // One file of the staging list as read from a folder.
 struct GameFile {
   std::string_view name;  // spelled as the staging list spells it

@@ -175,7 +175,8 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
   } else if (*spoiler.problems == 0) {
     out << ", verified sound\n";
   } else {
-    out << ", " << *spoiler.problems << " problems (ostravale verify lists them)\n";
+    out << ", " << counted(*spoiler.problems, "problem", "problems")
+        << " (ostravale verify lists them)\n";
   }
 
   out << "\nRecruits, in story order\n";

@@ -10,6 +10,8 @@
 #include "companion/folder_store.h"
 #include "companion/seed_roster.h"
 #include "companion/slot_items.h"
+#include "core/file_image.h"
+#include "core/file_store.h"
 #include "core/staging_list.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
@@ -83,7 +85,7 @@ class Checker {
  private:
   void report(std::size_t file, std::optional<std::int32_t> offset, std::string expected,
               std::string found) {
-    problems_.push_back({file, offset, std::move(expected), std::move(found)});
+    problems_.push_back({file, offset, std::move(expected), std::move(found), {}});
   }
 
   // The byte of a file that has its Clean size; none otherwise (reported once for the file).
@@ -108,18 +110,41 @@ class Checker {
       if (!clean.readable()) {
         report(i, std::nullopt, "a readable file in the Clean folder", "none");
       } else if (seed.status == ReadStatus::CannotOpen) {
-        report(i, std::nullopt, "a file of " + std::to_string(clean.bytes.size()) + " bytes",
-               "none");
+        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()), "none");
       } else if (!seed.readable()) {
-        report(i, std::nullopt, "a file of " + std::to_string(clean.bytes.size()) + " bytes",
+        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()),
                "a file that cannot be read whole");
       } else if (seed.bytes.size() != clean.bytes.size()) {
-        report(i, std::nullopt, std::to_string(clean.bytes.size()) + " bytes",
-               std::to_string(seed.bytes.size()) + " bytes");
+        report(i, std::nullopt, bytes(clean.bytes.size()), bytes(seed.bytes.size()));
+      } else if (!holdsEveryPlace(i, seed.bytes.size())) {
+        // As short in Clean: the classic run calls it a short file, and so must verify.
+        problems_.push_back({i,
+                             std::nullopt,
+                             {},
+                             {},
+                             bytes(seed.bytes.size()) + ", shorter than the " +
+                                 counted(placeCount(i), "place", "places") +
+                                 " the tool writes: not the disc's file"});
       } else {
         usable_[i] = true;
       }
     }
+  }
+
+  static std::string bytes(std::size_t count) { return counted(count, "byte", "bytes"); }
+
+  const std::set<std::int32_t>* placesOf(std::size_t file) const {
+    const auto places = writePlaces_.find(foldPath(seedPath(kStagingList[file])));
+    return places == writePlaces_.end() ? nullptr : &places->second;
+  }
+  std::size_t placeCount(std::size_t file) const {
+    const auto* places = placesOf(file);
+    return places == nullptr ? 0 : places->size();
+  }
+  bool holdsEveryPlace(std::size_t file, std::size_t size) const {
+    const auto* places = placesOf(file);
+    return places == nullptr || places->empty() ||
+           static_cast<std::size_t>(*places->rbegin()) < size;
   }
 
   void addPlace(std::string_view nameOrPath, std::int32_t offset) {
@@ -133,7 +158,7 @@ class Checker {
   }
 
   void markPlaces() {
-    for (const auto& [path, offsets] : possibleWritePlaces()) {
+    for (const auto& [path, offsets] : writePlaces_) {
       for (std::int32_t offset : offsets) addPlace(path, offset);
     }
   }
@@ -153,7 +178,7 @@ class Checker {
       }
       if (stray > kListedStrayBytes) {
         report(i, std::nullopt, "no byte changed outside the places the tool writes",
-               std::to_string(stray - kListedStrayBytes) + " more changed bytes");
+               counted(stray - kListedStrayBytes, "more changed byte", "more changed bytes"));
       }
     }
   }
@@ -352,6 +377,7 @@ class Checker {
   const GameFiles& seed_;
   std::vector<bool> usable_;
   std::vector<std::vector<bool>> places_;
+  const WritePlaces writePlaces_ = possibleWritePlaces();
   std::vector<Problem> problems_;
 };
 
@@ -361,6 +387,7 @@ std::string problemLine(const Problem& problem) {
   std::string line(kStagingList[problem.file]);
   line += ".BIN";
   if (problem.offset) line += " " + std::to_string(*problem.offset);
+  if (!problem.told.empty()) return line + ": " + problem.told;
   return line + ": expected " + problem.expected + ", found " + problem.found;
 }
 
@@ -380,7 +407,7 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   }
   for (const Problem& problem : problems) out << problemLine(problem) << "\n";
   out << std::flush;
-  err << problems.size() << (problems.size() == 1 ? " problem" : " problems") << "\n";
+  err << counted(problems.size(), "problem", "problems") << "\n";
   return 1;
 }
 

@@ -19,11 +19,12 @@ struct Problem {
   std::optional<std::int32_t> offset;
   std::string expected;
   std::string found;
+  std::string told;  // a whole file's problem in words of its own, in place of expected and found
   auto operator<=>(const Problem&) const = default;
 };
 
 // "X1OBAJIN.BIN 1697: expected 28 (4 x the id of early 6), found 30", or without offset
-// "X019.BIN: expected 32768 bytes, found 100 bytes".
+// "X019.BIN: expected 32768 bytes, found 100 bytes" or "X1MARY.BIN: 0 bytes, shorter than ...".
 std::string problemLine(const Problem& problem);
 
 // Everything that keeps seed from being a whole, consistent seed of clean, sorted by file in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "companion/companion_test_support.h"
 #include "companion/seed_roster.h"
 #include "core/file_image.h"
+#include "core/staging_list.h"
 #include "recruit/recruit_table.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
@@ -40,6 +42,33 @@ TEST(VerifyTest, SeedsOfManySeedValuesAreSound) {
     MemoryFileStore store = sampleSeedStore(seedValue);
     EXPECT_EQ(problemLines(store), std::vector<std::string>{}) << "seed value " << seedValue;
   }
+}
+
+// A file emptied in Clean and in Seed alike: the classic run says SHORT FILE, and verify may not
+// call the seed sound. Every file of the list holds a place the tool writes.
+TEST(VerifyTest, FileAsShortInCleanAsInSeedIsNotTheDiscs) {
+  const MemoryFileStore seeded = sampleSeedStore(kSeedValue);
+  for (std::string_view name : kStagingList) {
+    SCOPED_TRACE(name);
+    MemoryFileStore store = seeded;
+    store.write(gameFilePath("Clean", name), {});  // any spelling reaches the sample's file
+    store.write(seedPath(name), {});
+    // A file that names the roster may bring more lines about what it no longer tells.
+    const std::vector<std::string> lines = problemLines(store);
+    const std::string prefix = std::string(name) + ".BIN: 0 bytes, shorter than the ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                              return line.starts_with(prefix) &&
+                                     line.ends_with(" the tool writes: not the disc's file");
+                            }),
+              1);
+  }
+  MemoryFileStore store = seeded;
+  store.write("Clean\\X1MARY.BIN", {});
+  store.write("Seed\\X1MARY.BIN", {});
+  EXPECT_EQ(problemLines(store),
+            std::vector<std::string>{"X1MARY.BIN: 0 bytes, shorter than the 4 places the tool "
+                                     "writes: not the disc's file"});
 }
 
 TEST(VerifyTest, CleanFilesAsSeedBreakEveryRule) {

@@ -36,7 +36,8 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
     return 0;
   }
   if (arguments.size() == 1 && first == "--version") {
-    out << "ostravale-randomizer " << kVersion << "\n" << std::flush;
+    out << "ostravale-randomizer " << kVersion << "\n"
+        << std::flush;
     return 0;
   }
   err << "ostravale-randomizer takes no arguments (--help for its use); for seed values, spoilers "

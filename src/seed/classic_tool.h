@@ -13,9 +13,9 @@ namespace ostravale {
 
 // How the classic tool runs where the player starts it.
 struct ClassicSetting {
-  std::filesystem::path folder;                // holds Clean and Seed
-  std::function<std::uint32_t()> clockSeed;    // the seed value of a run
-  bool waitBeforeUsageError = false;           // a window that closes with the tool: let it be read
+  std::filesystem::path folder;              // holds Clean and Seed
+  std::function<std::uint32_t()> clockSeed;  // the seed value of a run
+  bool waitBeforeUsageError = false;         // a window that closes with the tool: let it be read
 };
 
 // The classic tool: without arguments one seed from the clock in the folder. "--help", "-h" and
