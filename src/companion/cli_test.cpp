@@ -146,7 +146,7 @@ TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {
   const Outcome outcome = run({"generate", "--clean", folder.path().string(), "--out",
                                folder.path().string(), "--seed-value", "5"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.err.find("is the Clean folder"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("lies in the Clean folder"), std::string::npos) << outcome.err;
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

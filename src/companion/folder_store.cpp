@@ -7,8 +7,7 @@ namespace ostravale {
 
 FolderFileStore::FolderFileStore(std::filesystem::path clean, std::filesystem::path seed)
     : clean_(clean), seed_(seed) {
-  std::error_code ec;
-  seedIsClean_ = std::filesystem::equivalent(clean, seed, ec) && !ec;
+  seedInClean_ = liesWithin(seed, clean);
 }
 
 std::optional<FolderFileStore::Route> FolderFileStore::route(std::string_view path) {
@@ -29,7 +28,7 @@ ReadResult FolderFileStore::read(std::string_view path) {
 
 WriteResult FolderFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto where = route(path);
-  if (!where || where->folder == Folder::Clean || seedIsClean_) {
+  if (!where || where->folder == Folder::Clean || seedInClean_) {
     return {WriteStatus::CannotOpen, "the Clean folder is only read"};
   }
   return seed_.write(where->rest, bytes);

@@ -30,7 +30,7 @@ class FolderFileStore : public FileStore {
 
   DiskFileStore clean_;
   DiskFileStore seed_;
-  bool seedIsClean_;
+  bool seedInClean_;  // the Seed folder is the Clean folder or lies in it: never written
 };
 
 // True for an existing folder; otherwise false after a line on err naming it as the folder of

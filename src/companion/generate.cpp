@@ -1,7 +1,9 @@
 #include "companion/generate.h"
 
-#include <fstream>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -9,6 +11,9 @@
 #include "companion/folder_store.h"
 #include "companion/game_files.h"
 #include "companion/spoiler.h"
+#include "core/file_image.h"
+#include "core/memory_file_store.h"
+#include "core/random.h"
 #include "core/staging_list.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
@@ -41,10 +46,69 @@ class GenerateConsole final : public Console {
   std::ostream& err_;
 };
 
+// A spoiler named like one of the files of the seed in the output folder would replace it.
+bool namesASeedFile(const std::filesystem::path& spoiler, const std::filesystem::path& out) {
+  std::error_code ec;
+  if (!std::filesystem::equivalent(std::filesystem::weakly_canonical(spoiler.parent_path(), ec),
+                                   std::filesystem::weakly_canonical(out, ec), ec)) {
+    return false;
+  }
+  return GameFiles::indexOf("Seed\\" + spoiler.filename().string()).has_value() &&
+         foldPath(spoiler.extension().string()) == ".BIN";
+}
+
+// Why an output path may not be used, or nothing.
+std::optional<std::string> outputRefusal(const GenerateOptions& options) {
+  if (liesWithin(options.out, options.clean)) {
+    return "the output folder " + options.out.string() + " lies in the Clean folder";
+  }
+  if (!options.spoiler) return std::nullopt;
+  if (liesWithin(*options.spoiler, options.clean)) {
+    return "the spoiler log " + options.spoiler->string() + " lies in the Clean folder";
+  }
+  if (namesASeedFile(*options.spoiler, options.out)) {
+    return "the spoiler log " + options.spoiler->string() + " is a file of the seed";
+  }
+  return std::nullopt;
+}
+
+// The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
+int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileStore& folders,
+                    std::ostream& err) {
+  MemoryFileStore seedAndClean = made.files;
+  for (std::string_view name : kStagingList) {
+    const ReadResult clean = folders.read(gameFilePath("Clean", name));
+    if (clean.status == ReadStatus::Ok)
+      seedAndClean.write(gameFilePath("Clean", name), clean.bytes);
+  }
+  const auto format = foldPath(options.spoiler->extension().string()) == ".JSON"
+                          ? SpoilerFormat::Json
+                          : SpoilerFormat::Text;
+  std::ostringstream text;
+  const int status = writeSpoiler(seedAndClean, format, text, err);
+  const std::string bytes = text.str();
+  std::filesystem::path folder = options.spoiler->parent_path();
+  if (folder.empty()) folder = ".";
+  DiskFileStore disk(folder);
+  const WriteResult written =
+      disk.write(options.spoiler->filename().string(),
+                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (written.status != WriteStatus::Ok) {
+    err << "cannot write the spoiler log " << options.spoiler->string() << ": " << written.reason
+        << "\n";
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.clean, "Clean", err)) return 2;
+  if (const auto refusal = outputRefusal(options)) {
+    err << *refusal << "\n";
+    return 2;
+  }
   std::error_code ec;
   std::filesystem::create_directories(options.out, ec);
   if (ec || !std::filesystem::is_directory(options.out)) {
@@ -52,34 +116,18 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         << (ec ? ec.message() : "a file of that name is in the way") << "\n";
     return 2;
   }
-  if (std::filesystem::equivalent(options.clean, options.out, ec)) {
-    err << "the output folder " << options.out.string() << " is the Clean folder\n";
-    return 2;
-  }
 
   const std::uint32_t seedValue = options.seedValue.value_or(clockSeedValue());
   out << "seed value " << seedValue << "\n" << std::flush;
   FolderFileStore store(options.clean, options.out);
   GenerateConsole console(err);
-  if (runSeed(store, console, seedValue) != 0) return 1;
-  out << "fingerprint " << fingerprint(GameFiles::read(store, "Seed")) << "\n" << std::flush;
-
+  LcgRandom generator(seedValue);
+  // The run has read its files back: the seed in memory is the seed in the folder.
+  MadeSeed made = makeSeed(store, console, generator);
+  if (made.status != 0) return 1;
+  out << "fingerprint " << fingerprint(GameFiles::read(made.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
-  std::ofstream spoiler(*options.spoiler, std::ios::binary | std::ios::trunc);
-  if (!spoiler) {
-    err << "cannot write the spoiler log " << options.spoiler->string() << "\n";
-    return 1;
-  }
-  const auto format = foldPath(options.spoiler->extension().string()) == ".JSON"
-                          ? SpoilerFormat::Json
-                          : SpoilerFormat::Text;
-  const int status = writeSpoiler(store, format, spoiler, err);
-  spoiler.close();
-  if (!spoiler) {
-    err << "cannot write the spoiler log " << options.spoiler->string() << "\n";
-    return 1;
-  }
-  return status;
+  return writeSpoilerLog(options, made, store, err);
 }
 
 }  // namespace ostravale

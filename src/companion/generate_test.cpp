@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "platform/platform.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -104,6 +106,77 @@ TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_NE(outcome.err.find("cannot make the folder"), std::string::npos) << outcome.err;
+}
+
+// Output paths that would write into Clean or over the seed being made.
+struct RefusedOutput {
+  std::string_view name;
+  std::string_view out;      // below the test folder
+  std::string_view spoiler;  // below the test folder; empty for none
+  std::string_view said;
+  friend void PrintTo(const RefusedOutput& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefusedOutputTest : public ::testing::TestWithParam<RefusedOutput> {};
+
+TEST_P(RefusedOutputTest, IsBadUsageAndTouchesNothing) {
+  const RefusedOutput& c = GetParam();
+  if (test::kWindows && c.name == "OutThroughALinkToClean")
+    GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  if (!test::kWindows)
+    std::filesystem::create_directory_symlink(folder.path() / "Clean", folder.path() / "cleanLink");
+  const auto before = snapshotFolder(folder.path());
+  GenerateOptions options{5u, folder.path() / "Clean", folder.path() / std::string(c.out), {}};
+  if (!c.spoiler.empty()) options.spoiler = folder.path() / std::string(c.spoiler);
+  const Outcome outcome = generate(options);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(c.said), std::string::npos) << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Clean" / "sub"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RefusedOutputTest,
+    ::testing::Values(
+        RefusedOutput{"OutIsClean", "Clean", "", "lies in the Clean folder"},
+        RefusedOutput{"OutBelowClean", "Clean/sub", "", "lies in the Clean folder"},
+        RefusedOutput{"OutAroundAndBack", "Seed/../Clean/./sub", "", "lies in the Clean folder"},
+        RefusedOutput{"OutThroughALinkToClean", "cleanLink/sub", "", "lies in the Clean folder"},
+        RefusedOutput{"SpoilerOverACleanFile", "Seed", "Clean/X013.BIN",
+                      "lies in the Clean folder"},
+        RefusedOutput{"SpoilerIntoClean", "Seed", "Clean/spoiler.txt", "lies in the Clean folder"},
+        RefusedOutput{"SpoilerOverASeedFile", "Seed", "Seed/x013.bin", "is a file of the seed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  test::writeFile(folder.path() / "elsewhere.txt", {1, 2});
+  std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "s.txt");
+  const Outcome outcome =
+      generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("a symbolic link, not written through"), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(test::readFile(folder.path() / "elsewhere.txt"), (std::vector<std::uint8_t>{1, 2}));
+}
+
+// Two generate runs into one folder at once: the second writes nothing and says so.
+TEST(GenerateTest, SecondRunIntoTheSameFolderAtOnceIsRefused) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  DiskFileStore first(folder.path());
+  ASSERT_EQ(first.write("Seed\\NOTE.TXT", std::vector<std::uint8_t>{1}).status, WriteStatus::Ok);
+  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "seed value 5\n");
+  EXPECT_NE(outcome.err.find("another run is writing into its folder"), std::string::npos);
+  EXPECT_EQ(snapshotFolder(folder.path() / "Seed").size(), 1u);
 }
 
 }  // namespace

@@ -52,6 +52,25 @@ bool consoleClosesWithProgram() {
 #endif
 }
 
+bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+  if (ec) return false;
+  auto part = resolved.begin();
+  for (auto baseParts = base.begin(); baseParts != base.end(); ++baseParts, ++part) {
+    if (baseParts->empty()) continue;  // the empty last part of a path that ends in a separator
+    if (part == resolved.end()) return false;
+#ifdef _WIN32
+    if (foldPath(part->string()) != foldPath(baseParts->string())) return false;
+#else
+    if (*part != *baseParts) return false;
+#endif
+  }
+  return true;
+}
+
 namespace {
 
 std::vector<std::string_view> splitComponents(std::string_view path) {

@@ -25,6 +25,10 @@ bool consoleClosesWithProgram();
 // On Windows the file system does the matching, and the path keeps the spelling given.
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path);
 
+// True when path is folder or lies below it, once "..", "." and links are resolved as far as
+// path exists (letter case aside on Windows).
+bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The game files on disk, below a working folder. A tool path such as "Seed\x033.BIN" reaches
 // the entry of each folder whose name matches its component whatever the letter case; a folder
 // with two such entries (X1BALSA.BIN and X1BAlSA.BIN) makes the path Ambiguous rather than pick

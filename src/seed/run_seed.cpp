@@ -64,13 +64,18 @@ int finishRun(SeedRun& run) {
   return 0;
 }
 
-int runSeed(FileStore& disk, Console& console, RandomSource& random) {
-  MemoryFileStore seed;
-  SeedRun run(seed, console, random);
+MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {
+  MadeSeed made;
+  SeedRun run(made.files, console, random);
   stageGameFiles(disk, run);
   runPatchPhases(run);
   writeSeed(disk, run);
-  return finishRun(run);
+  made.status = finishRun(run);
+  return made;
+}
+
+int runSeed(FileStore& disk, Console& console, RandomSource& random) {
+  return makeSeed(disk, console, random).status;
 }
 
 int runSeed(FileStore& disk, Console& console, std::uint32_t seedValue) {

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/file_store.h"
+#include "core/memory_file_store.h"
 #include "core/run.h"
 #include "recruit/roster.h"
 #include "treasure/treasure_table.h"
@@ -32,8 +33,17 @@ void writeSeed(FileStore& disk, SeedRun& run);
 // the run had no error. Returns the exit status: 0 without error, 1 otherwise.
 int finishRun(SeedRun& run);
 
+// A run's exit status, and the seed it made in memory ("Seed\NAME.BIN" of every staged file).
+struct MadeSeed {
+  int status = 1;
+  MemoryFileStore files;
+};
+
 // One whole seed made from the files of Clean in disk, computed in memory and written into Seed
 // at the end, with the draws of random.
+MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random);
+
+// The same, for its exit status alone.
 int runSeed(FileStore& disk, Console& console, RandomSource& random);
 
 // The same with the generator seeded by seedValue, as the classic tool seeds it from the clock.
