@@ -19,6 +19,16 @@ constexpr int kUsageStatus = 2;
 constexpr std::uint64_t kLargestSeedValue = 0xFFFFFFFFu;
 constexpr std::uint64_t kAllSeedValues = kLargestSeedValue + 1;
 
+// Seed values are written in decimal only: "0x10" or "010" is not taken for another number.
+const CLI::Validator kDecimal(
+    [](std::string& text) {
+      const bool digits =
+          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      return digits && (text.size() == 1 || text.front() != '0') ? std::string()
+                                                                 : "not a decimal number: " + text;
+    },
+    "DECIMAL");
+
 const CLI::Validator kTimeText(
     [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
     "TIME");
@@ -50,7 +60,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "generate",
       "Make one seed into a folder, exactly as the classic tool does for that seed value");
   generateCommand
-      ->add_option("--seed-value", seedValue, "Seed value, 0 to 4294967295 (default: the clock's)")
+      ->add_option("--seed-value", seedValue,
+                   "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
+      ->check(kDecimal)
       ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
   generateCommand
       ->add_option("--clean", generate.clean, "Folder of the 78 game files (default: Clean)")

@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"generate", "--seed-value", "4294967296"}, "ostravale generate", "--seed-value"},
         BadUsage{{"generate", "--seed-value", "-1"}, "ostravale generate", "--seed-value"},
         BadUsage{{"generate", "--seed-value", "twelve"}, "ostravale generate", "--seed-value"},
+        // Not taken for 16 or 8 without a word.
+        BadUsage{{"generate", "--seed-value", "0x10"}, "ostravale generate", "decimal"},
+        BadUsage{{"generate", "--seed-value", "010"}, "ostravale generate", "decimal"},
         BadUsage{{"generate", "--clean", "/nonexistent/folder"}, "ostravale generate", "--clean"},
         BadUsage{{"generate", "extra"}, "ostravale generate", "extra"},
         BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
