@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   for (const auto& input : ostravale::fuzz::firstInputs()) {
     std::ofstream out(std::filesystem::path(argv[1]) / ("first-" + std::to_string(++number)),
                       std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    out.write(reinterpret_cast<const char*>(input.data()),
+              static_cast<std::streamsize>(input.size()));
     if (!out) return 1;
   }
   return 0;

@@ -15,7 +15,8 @@ constexpr std::uint32_t kSeedValue = 1766361600;
 
 MemoryFileStore makeSampleSeed() {
   MemoryFileStore store;
-  for (const auto& [name, bytes] : sampleCleanFiles()) store.write(gameFilePath("Clean", name), bytes);
+  for (const auto& [name, bytes] : sampleCleanFiles())
+    store.write(gameFilePath("Clean", name), bytes);
   SilentConsole console;
   runSeed(store, console, kSeedValue);
   return store;
@@ -57,12 +58,12 @@ MemoryFileStore seedFolderFor(std::span<const std::uint8_t> input) {
 
 std::vector<std::vector<std::uint8_t>> firstInputs() {
   return {
-      {4, 1, 0, 0},                 // X033 emptied
-      {0, 1, 0x90, 0x74},           // X013 cut inside its code pair table
-      {29, 3, 0x51, 0x1C, 9, 9},    // X1BTL114 scene bytes overwritten
-      {54, 3, 0xA1, 0x06, 0xFF},    // X1OBAJIN 1697
-      {61, 2, 1, 2, 3, 4, 5, 6},    // X1RINJIN grown
-      {15, 0, 0x41, 0x42, 0x43},    // X1BAlSA replaced
+      {4, 1, 0, 0},               // X033 emptied
+      {0, 1, 0x90, 0x74},         // X013 cut inside its code pair table
+      {29, 3, 0x51, 0x1C, 9, 9},  // X1BTL114 scene bytes overwritten
+      {54, 3, 0xA1, 0x06, 0xFF},  // X1OBAJIN 1697
+      {61, 2, 1, 2, 3, 4, 5, 6},  // X1RINJIN grown
+      {15, 0, 0x41, 0x42, 0x43},  // X1BAlSA replaced
   };
 }
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One format a run, chosen by the input, as each spoiler verifies the folder once more.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
-  ostravale::writeSpoiler(store, json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text,
-                          out, err);
+  ostravale::writeSpoiler(
+      store, json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text, out, err);
   return 0;
 }

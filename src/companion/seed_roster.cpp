@@ -66,24 +66,11 @@ std::optional<std::int32_t> vote(const GameFiles& seed, const std::vector<Recrui
 
 }  // namespace
 
-std::int32_t encodedValue(const RecruitSubstitution& row, std::int32_t recruit) {
-  const std::int32_t id = kRecruitTable[static_cast<std::size_t>(recruit)].id;
-  switch (row.value.kind) {
-    case ValueKind::Id:
-      return id;
-    case ValueKind::IdTimes4:
-      return id * 4;
-    case ValueKind::Byte:
-      break;
-  }
-  return row.value.constant;
-}
-
 std::optional<std::int32_t> recruitNamed(const RecruitSubstitution& row, std::uint8_t value,
                                          RosterGroup group) {
   for (std::size_t recruit = 0; recruit < std::size(kRecruitTable); ++recruit) {
     const auto index = static_cast<std::int32_t>(recruit);
-    if (inGroup(index, group) && encodedValue(row, index) == value) return index;
+    if (inGroup(index, group) && substitutionValue(row, index) == value) return index;
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "companion/game_files.h"
 #include "recruit/join_profiles.h"
+#include "recruit/recruit_substitution.h"
 #include "recruit/roster.h"
 #include "recruit/substitution_row.h"
 
@@ -38,9 +39,6 @@ struct RosterReading {
 // bytes disagree, the character named most often wins, a vote going also to a character whose
 // x033 record carries the position's join profile.
 RosterReading readRoster(const GameFiles& seed);
-
-// The byte a row writes for the recruit (recruit table index).
-std::int32_t encodedValue(const RecruitSubstitution& row, std::int32_t recruit);
 
 // The recruit of the group that value names under the row's encoding, if any.
 std::optional<std::int32_t> recruitNamed(const RecruitSubstitution& row, std::uint8_t value,

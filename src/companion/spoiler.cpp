@@ -16,6 +16,7 @@
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
 #include "treasure/slot_table.h"
+#include "treasure/treasure_phases.h"
 
 namespace ostravale {
 
@@ -116,8 +117,7 @@ void readTreasure(const GameFiles& seed, const RosterOrders& orders, Spoiler& sp
                       plan.category,
                       seed.byteAt(plan.fileName, offset).value_or(0),
                       CoinFlip::None};
-    if (static_cast<std::int32_t>(slot) >= kFirstCoinFlipSlot &&
-        static_cast<std::int32_t>(slot) <= kLastCoinFlipSlot) {
+    if (isCoinFlipSlot(slot)) {
       entry.coinFlip = seed.byteAt(plan.fileName, offset + kCoinFlipFlagByte) == kCoinFlipKeptFlag
                            ? CoinFlip::Kept
                            : CoinFlip::Emptied;

@@ -19,6 +19,7 @@
 #include "seed/write_places.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
+#include "treasure/treasure_phases.h"
 
 namespace ostravale {
 
@@ -194,11 +195,9 @@ class Checker {
   void checkMarkerStamps() {
     for (const MarkerStamp& stamp : kMarkerStamps) {
       const std::string why = "marker stamp " + std::to_string(stamp.markerId);
-      expectByte(stamp.fileName, stamp.offset + 0, stamp.markerId / 256, why);
-      expectByte(stamp.fileName, stamp.offset + 1, stamp.markerId % 256, why);
-      expectByte(stamp.fileName, stamp.offset + 4, 1, why);
-      expectByte(stamp.fileName, stamp.offset + 5, 0, why);
-      expectByte(stamp.fileName, stamp.offset + 6, 0, why);
+      for (const StampByte& byte : markerStampBytes(stamp.markerId)) {
+        expectByte(stamp.fileName, stamp.offset + byte.at, byte.value, why);
+      }
     }
   }
 
@@ -231,7 +230,7 @@ class Checker {
       if (!recruit) {
         report(file, byte.offset, encodingOf(*byte.row, group) + " (" + source + ")",
                std::to_string(*byte.value));
-      } else if (const std::int32_t expected = encodedValue(*byte.row, *recruit);
+      } else if (const std::int32_t expected = substitutionValue(*byte.row, *recruit);
                  *byte.value != expected) {
         const std::int32_t id = kRecruitTable[static_cast<std::size_t>(*recruit)].id;
         const std::string times = byte.row->value.kind == ValueKind::IdTimes4 ? "4 x " : "";
@@ -339,8 +338,7 @@ class Checker {
       const std::size_t file = *GameFiles::indexOf(plan.fileName);
       const std::string which =
           "slot " + std::to_string(slot) + ", category " + std::to_string(plan.category);
-      const bool coinFlip = static_cast<std::int32_t>(slot) >= kFirstCoinFlipSlot &&
-                            static_cast<std::int32_t>(slot) <= kLastCoinFlipSlot;
+      const bool coinFlip = isCoinFlipSlot(slot);
       if (coinFlip && *item == 0) {
         expectByte(plan.fileName, offset + kCoinFlipFlagByte, 0,
                    "slot " + std::to_string(slot) + " emptied");

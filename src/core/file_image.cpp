@@ -44,13 +44,13 @@ void FileImage::saveImage(std::string_view path) {
   writable_ = false;
 }
 
+std::array<StampByte, 5> markerStampBytes(std::int32_t id) {
+  return {{{0, id / 256}, {1, id % 256}, {4, 1}, {5, 0}, {6, 0}}};
+}
+
 void FileImage::stampMarker(std::int32_t offset, std::int32_t id, std::string_view path) {
   loadImage(path);
-  pokeByte(offset + 0, id / 256);
-  pokeByte(offset + 1, id % 256);
-  pokeByte(offset + 4, 1);
-  pokeByte(offset + 5, 0);
-  pokeByte(offset + 6, 0);
+  for (const StampByte& byte : markerStampBytes(id)) pokeByte(offset + byte.at, byte.value);
   saveImage(path);
 }
 

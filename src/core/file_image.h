@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,16 @@ std::string seedPath(std::string_view baseName);
 
 // folder + "\" + name + ".BIN".
 std::string gameFilePath(std::string_view folder, std::string_view baseName);
+
+// One byte of a marker stamp: how far it lies from the stamp's first byte, and its value.
+struct StampByte {
+  std::int32_t at;
+  std::int32_t value;
+};
+
+// The bytes a marker stamp sets: the id big-endian at +0 and +1, then 01 00 00 at +4 to +6;
+// +2 and +3 keep what the file had.
+std::array<StampByte, 5> markerStampBytes(std::int32_t id);
 
 // The one copy of a game file under patch. Every patch step loads a file of Seed whole, pokes
 // single bytes and saves it whole again; nothing is cached from one step to the next.

@@ -8,13 +8,6 @@
 #include "fixed/marker_stamps.h"
 
 namespace ostravale {
-namespace {
-
-// The bytes of a stamp that stampMarker sets; bytes 2 and 3 keep what the file had.
-constexpr std::int32_t kStampedBytes[] = {0, 1, 4, 5, 6};
-
-}  // namespace
-
 void applyMarkerStamps(SeedRun& run) {
   for (const MarkerStamp& stamp : kMarkerStamps) {
     run.image.stampMarker(stamp.offset, stamp.markerId, seedPath(stamp.fileName));
@@ -37,7 +30,7 @@ void applyFixedPatches(SeedRun& run) {
 std::vector<FileOffset> markerStampWriteOffsets() {
   std::vector<FileOffset> offsets;
   for (const MarkerStamp& stamp : kMarkerStamps) {
-    for (std::int32_t byte : kStampedBytes) offsets.push_back({seedPath(stamp.fileName), stamp.offset + byte});
+    for (const StampByte& byte : markerStampBytes(stamp.markerId)) offsets.push_back({seedPath(stamp.fileName), stamp.offset + byte.at});
   }
   return offsets;
 }

@@ -90,11 +90,23 @@ static_assert(filesWhere(isDrawn) == 1 && kDrawnEarlyFirst >= 0 && kDrawnEarlyLa
 std::int32_t valueOf(const RecruitSubstitution& row, const RosterOrders& roster, std::int32_t drawnEarly) {
   if (row.value.kind == ValueKind::Byte) return row.value.constant;
   const RosterPosition position = row.source.kind == SourceKind::DrawnEarly ? earlyPosition(drawnEarly) : row.source.position;
-  const std::int32_t id = kRecruitTable[recruitIndexAt(roster, position)].id;
-  return row.value.kind == ValueKind::IdTimes4 ? id << 2 : id;
+  return substitutionValue(row, recruitIndexAt(roster, position));
 }
 
 }  // namespace
+
+std::int32_t substitutionValue(const RecruitSubstitution& row, std::int32_t recruit) {
+  const std::int32_t id = kRecruitTable[static_cast<std::size_t>(recruit)].id;
+  switch (row.value.kind) {
+    case ValueKind::Id:
+      return id;
+    case ValueKind::IdTimes4:
+      return id << 2;
+    case ValueKind::Byte:
+      break;
+  }
+  return row.value.constant;
+}
 
 void substituteRecruits(SeedRun& run, const RosterOrders& roster) {
   FileImage& image = run.image;

@@ -8,9 +8,16 @@
 #include "core/run.h"
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
+#include "treasure/slot_table.h"
 #include "treasure/treasure_table.h"
 
 namespace ostravale {
+
+// True for the slots whose item the write-out keeps or clears by a coin flip.
+constexpr bool isCoinFlipSlot(std::size_t slot) {
+  return slot >= static_cast<std::size_t>(kFirstCoinFlipSlot) &&
+         slot <= static_cast<std::size_t>(kLastCoinFlipSlot);
+}
 
 // Defines all 267 slots in index order, those of x033 from the shuffled roster, and gives the
 // build-time items as their slots are defined. Touches no file.

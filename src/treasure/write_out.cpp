@@ -27,11 +27,6 @@ std::int32_t mirrorValue(const TreasureTable& table, const MirrorWrite& write, s
   return table[static_cast<std::size_t>(*write.sourceSlot + j)].item;
 }
 
-bool isCoinFlipSlot(std::size_t index) {
-  return index >= static_cast<std::size_t>(kFirstCoinFlipSlot) &&
-         index <= static_cast<std::size_t>(kLastCoinFlipSlot);
-}
-
 }  // namespace
 
 void writeTreasures(SeedRun& run, const TreasureTable& table) {
