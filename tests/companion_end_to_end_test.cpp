@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "companion/companion_test_support.h"
@@ -93,7 +94,8 @@ const Damage kDamages[] = {
      [](const std::filesystem::path& folder) {
        std::filesystem::remove(folder / "Seed" / "X1OBU.BIN");
        const auto size = std::filesystem::file_size(folder / "Clean" / "X1OBU.BIN");
-       return "X1OBU.BIN: expected a file of " + std::to_string(size) + " bytes, found none";
+       return "X1OBU.BIN: expected a file of " + std::to_string(size) +
+              " bytes, found none: " + std::generic_category().message(ENOENT);
      }},
     {"TruncatedFile",
      [](const std::filesystem::path& folder) {
@@ -155,6 +157,32 @@ TEST(CompanionEndToEndTest, BadUsageExitsWithStatus2) {
     EXPECT_EQ(outcome.status, 2) << arguments;
     EXPECT_EQ(outcome.out, "") << arguments;
   }
+}
+
+// A FIFO has no writer here: a command that opened it for reading would wait for ever.
+TEST(CompanionEndToEndTest, FifoWhereAFileIsExpectedIsNamedAndNothingWaits) {
+  if (test::kWindows) GTEST_SKIP() << test::kNoFifosOnWindows;
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  ASSERT_EQ(ostravale(folder.path(), "generate --seed-value 123456").status, 0);
+  std::filesystem::remove(folder.path() / "Seed" / "X1OBU.BIN");
+  ASSERT_TRUE(test::makeFifo(folder.path() / "Seed" / "X1OBU.BIN"));
+  const Outcome verified = ostravale(folder.path(), "verify");
+  EXPECT_EQ(verified.status, 1);
+  EXPECT_NE(verified.out.find("X1OBU.BIN: expected a file of "), std::string::npos);
+  EXPECT_NE(verified.out.find("found none: not a regular file"), std::string::npos);
+  for (const char* command : {"spoiler", "find-seed --around 123456 --window 2"}) {
+    const Outcome outcome = ostravale(folder.path(), command);
+    EXPECT_EQ(outcome.status, 1) << command;
+    EXPECT_NE(outcome.err.find("X1OBU.BIN"), std::string::npos) << command << ": " << outcome.err;
+  }
+  std::filesystem::remove(folder.path() / "Clean" / "X1OBU.BIN");
+  ASSERT_TRUE(test::makeFifo(folder.path() / "Clean" / "X1OBU.BIN"));
+  const Outcome generated = ostravale(folder.path(), "generate --seed-value 5 --out again");
+  EXPECT_EQ(generated.status, 1);
+  EXPECT_NE(generated.err.find("Clean\\X1OBU.BIN: cannot read: not a regular file"),
+            std::string::npos)
+      << generated.err;
 }
 
 }  // namespace

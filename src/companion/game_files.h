@@ -20,6 +20,7 @@ struct GameFile {
   std::string_view name;  // spelled as the staging list spells it
   ReadStatus status = ReadStatus::CannotOpen;
   std::vector<std::uint8_t> bytes;
+  std::string reason;  // why it cannot be read, in the system's words
 
   bool readable() const { return status == ReadStatus::Ok; }
 };

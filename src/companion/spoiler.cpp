@@ -143,7 +143,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
                                    std::ostream& err) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
-      err << file.name << ".BIN cannot be read from the Seed folder\n";
+      err << file.name << ".BIN cannot be read from the Seed folder: " << file.reason << "\n";
       return std::nullopt;
     }
   }

@@ -109,9 +109,9 @@ class Checker {
       const GameFile& clean = clean_[i];
       const GameFile& seed = seed_[i];
       if (!clean.readable()) {
-        report(i, std::nullopt, "a readable file in the Clean folder", "none");
-      } else if (seed.status == ReadStatus::CannotOpen) {
-        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()), "none");
+        report(i, std::nullopt, "a readable file in the Clean folder", none(clean));
+      } else if (seed.status == ReadStatus::CannotOpen || seed.status == ReadStatus::Ambiguous) {
+        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()), none(seed));
       } else if (!seed.readable()) {
         report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()),
                "a file that cannot be read whole");
@@ -133,6 +133,9 @@ class Checker {
   }
 
   static std::string bytes(std::size_t count) { return counted(count, "byte", "bytes"); }
+  static std::string none(const GameFile& file) {
+    return file.reason.empty() ? "none" : "none: " + file.reason;
+  }
 
   const std::set<std::int32_t>* placesOf(std::size_t file) const {
     const auto places = writePlaces_.find(foldPath(seedPath(kStagingList[file])));

@@ -252,8 +252,9 @@ TEST(VerifyTest, MissingShortAndUnreadableCleanFilesAreNamedOnce) {
       problemLines(withoutFiles),
       (std::vector<std::string>{
           "X019.BIN: expected " + std::to_string(x019Size) + " bytes, found 100 bytes",
-          "X1BTL114.BIN: expected a file of " + std::to_string(x1btl114Size) + " bytes, found none",
-          "X1Z_AS.BIN: expected a readable file in the Clean folder, found none",
+          "X1BTL114.BIN: expected a file of " + std::to_string(x1btl114Size) +
+              " bytes, found none: no such file",
+          "X1Z_AS.BIN: expected a readable file in the Clean folder, found none: no such file",
       }));
 }
 
