@@ -160,9 +160,8 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   const std::filesystem::path folder = file.parent_path();
   std::error_code ec;
   for (const auto& readFolder : state_->readFolders) {
-    if (std::filesystem::equivalent(folder, readFolder, ec)) {
-      return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
-    }
+    if (liesWithin(folder, readFolder))
+      return {WriteStatus::CannotOpen, "it lies in the folder of the files the seed is made from"};
   }
   const auto status = std::filesystem::symlink_status(file, ec);
   if (std::filesystem::is_symlink(status)) {
@@ -263,7 +262,9 @@ struct DiskFileStore::State {
   std::map<std::string, std::optional<Identity> > folders;    // by folder path, each stated once
   std::set<Identity> readFolders;
   std::set<Identity> readThroughLinks;
-  std::set<std::string> made;        // paths of the files this store wrote
+  std::set<std::string> readFolderPaths;
+  std::map<std::string, bool> inReadFolder;  // by folder path: it is or lies in a folder read
+  std::set<std::string> made;                // paths of the files this store wrote
   std::map<std::string, int> locks;  // by folder path: the folder held for this store, or -1
   unsigned replacements = 0;
 
@@ -322,6 +323,15 @@ struct DiskFileStore::State {
       resolved.full /= resolved.entry != nullptr ? resolved.entry->name : std::string(component);
     }
     return resolved;
+  }
+
+  bool liesInAReadFolder(const std::filesystem::path& folder) {
+    auto [it, inserted] = inReadFolder.try_emplace(folder.string(), false);
+    if (inserted) {
+      for (const std::string& read : readFolderPaths)
+        it->second = it->second || liesWithin(folder, read);
+    }
+    return it->second;
   }
 
   // A new entry made by a write: later spellings of the name reach it.
@@ -408,6 +418,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
   if (const auto folder = state_->folderIdentity(file.full.parent_path())) {
     state_->readFolders.insert(*folder);
   }
+  if (state_->readFolderPaths.insert(file.full.parent_path().string()).second) {
+    state_->inReadFolder.clear();  // judged before this folder was read from
+  }
   return result;
 }
 
@@ -416,8 +429,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   if (!file.ambiguity.empty()) return {WriteStatus::CannotOpen, file.ambiguity};
   const std::filesystem::path folder = file.full.parent_path();
   const auto folderIdentity = state_->folderIdentity(folder);
-  if (folderIdentity && state_->readFolders.contains(*folderIdentity)) {
-    return {WriteStatus::CannotOpen, "its folder holds the files the seed is made from"};
+  if ((folderIdentity && state_->readFolders.contains(*folderIdentity)) ||
+      state_->liesInAReadFolder(folder)) {
+    return {WriteStatus::CannotOpen, "it lies in the folder of the files the seed is made from"};
   }
   if (!state_->holdsFolder(folder)) {
     return {WriteStatus::CannotOpen, "another run is writing into its folder"};

@@ -179,7 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::remove_all(f / "Seed");
                       std::filesystem::create_directory_symlink(f / "Clean", f / "Seed");
                     },
-                    "its folder holds the files the seed is made from"},
+                    "it lies in the folder of the files the seed is made from"},
+        RefusedCase{"SeedFolderLiesInTheCleanFolder",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::remove_all(f / "Seed");
+                      std::filesystem::create_directories(f / "Clean/sub");
+                      std::filesystem::create_directory_symlink(f / "Clean/sub", f / "Seed");
+                    },
+                    "it lies in the folder of the files the seed is made from"},
         RefusedCase{"CleanFileLinksToTheSeedFile",
                     [](const std::filesystem::path& f) {
                       writeFile(f / "Seed/X013.BIN", {6});

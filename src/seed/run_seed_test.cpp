@@ -115,7 +115,7 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
   EXPECT_EQ(console.problems.front(),
-            "Seed\\X013.BIN: cannot replace: its folder holds the files the seed is made from");
+            "Seed\\X013.BIN: cannot replace: it lies in the folder of the files the seed is made from");
 }
 
 // Links in Seed, to places inside and outside the two folders: none is written through.
