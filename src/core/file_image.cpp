@@ -12,7 +12,7 @@ std::string gameFilePath(std::string_view folder, std::string_view baseName) {
 
 std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", baseName); }
 
-void FileImage::loadImage(std::string_view path) {
+void WholeFileImage::loadImage(std::string_view path) {
   bytes_.clear();
   skippedWrites_ = 0;
   writable_ = false;
@@ -26,7 +26,7 @@ void FileImage::loadImage(std::string_view path) {
   writable_ = true;
 }
 
-void FileImage::pokeByte(std::int32_t offset, std::int32_t value) {
+void WholeFileImage::pokeByte(std::int32_t offset, std::int32_t value) {
   if (offset < 0 || offset >= length()) {
     if (writable_) ++skippedWrites_;
     return;
@@ -34,7 +34,7 @@ void FileImage::pokeByte(std::int32_t offset, std::int32_t value) {
   bytes_[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-void FileImage::saveImage(std::string_view path) {
+void WholeFileImage::saveImage(std::string_view path) {
   if (writable_) {
     if (skippedWrites_ > 0) report_.writesSkipped(path, skippedWrites_);
     if (store_.write(path, bytes_).status != WriteStatus::Ok) report_.writeFailed(path);

@@ -17,24 +17,38 @@ std::string seedPath(std::string_view baseName);
 // folder + "\" + name + ".BIN".
 std::string gameFilePath(std::string_view folder, std::string_view baseName);
 
-// The one copy of a game file under patch. Every patch step loads a file of Seed whole, pokes
-// single bytes and saves it whole again; nothing is cached from one step to the next.
+// The one copy of a game file under patch. Every patch step loads a file of Seed, pokes single
+// bytes and saves it again; nothing is cached from one step to the next. A run that makes a seed
+// uses WholeFileImage; a search puts in an image that never copies a file.
 class FileImage {
  public:
-  FileImage(FileStore& store, PatchReport& report) : store_(store), report_(report) {}
+  virtual ~FileImage() = default;
 
-  // An unreadable file leaves the image empty and is reported; saving it then writes nothing.
-  void loadImage(std::string_view path);
+  virtual void loadImage(std::string_view path) = 0;
 
-  // Stores the low 8 bits of value. An offset outside the image is skipped and counted.
-  void pokeByte(std::int32_t offset, std::int32_t value);
+  // Stores the low 8 bits of value.
+  virtual void pokeByte(std::int32_t offset, std::int32_t value) = 0;
 
-  // Writes the image over the file (unless the load failed or staging could not make the file)
-  // and empties the image.
-  void saveImage(std::string_view path);
+  // Writes the image over the file it was loaded from and empties the image.
+  virtual void saveImage(std::string_view path) = 0;
 
   // One load, patch, save cycle: id big-endian at offset + 0 and + 1, then 01 00 00 at + 4 to + 6.
   void stampMarker(std::int32_t offset, std::int32_t id, std::string_view path);
+};
+
+// Loads a file of the store whole and saves it whole.
+class WholeFileImage final : public FileImage {
+ public:
+  WholeFileImage(FileStore& store, PatchReport& report) : store_(store), report_(report) {}
+
+  // An unreadable file leaves the image empty and is reported; saving it then writes nothing.
+  void loadImage(std::string_view path) override;
+
+  // An offset outside the image is skipped and counted.
+  void pokeByte(std::int32_t offset, std::int32_t value) override;
+
+  // Writes nothing when the load failed or staging could not make the file.
+  void saveImage(std::string_view path) override;
 
   std::int32_t length() const { return static_cast<std::int32_t>(bytes_.size()); }
   std::span<const std::uint8_t> bytes() const { return bytes_; }

@@ -21,7 +21,7 @@ class FileImageTest : public ::testing::Test {
 
   MemoryFileStore store;
   PatchReport report;
-  FileImage image{store, report};
+  WholeFileImage image{store, report};
 };
 
 TEST_F(FileImageTest, SeedPathAddsFolderAndExtension) {
