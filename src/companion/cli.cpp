@@ -8,6 +8,7 @@
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
+#include "companion/time_text.h"
 #include "companion/verify.h"
 
 namespace ostravale {

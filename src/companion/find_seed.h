@@ -55,8 +55,4 @@ struct FindSeedOptions {
 // Prints "seed value N" and "fingerprint F" on out and returns 0, or explains on err and returns 1.
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err);
 
-// Seconds since 1970 from "1766361600", "2026-12-21T10:00:00Z" (UTC), or "2026-12-21 10:00[:00]"
-// (local time).
-std::optional<std::int64_t> parseTime(std::string_view text);
-
 }  // namespace ostravale

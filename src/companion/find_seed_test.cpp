@@ -26,24 +26,6 @@ TEST(FindSeedTest, SeedValueIsTheLow32BitsOfTheTime) {
   EXPECT_EQ(seedValueOf(-1), 0xFFFFFFFFu);
 }
 
-TEST(FindSeedTest, ParsesSecondsAndUtcTimesAndRejectsTheRest) {
-  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-      {"1766361600", 1766361600},
-      {"-5", -5},
-      {"2025-12-22T00:00:00Z", 1766361600},
-      {"2025-12-22 00:00Z", 1766361600},
-      {"2024-02-29T23:59:59Z", 1709251199},
-      {"2025-02-29T00:00:00Z", std::nullopt},
-      {"2025-12-22T24:00:00Z", std::nullopt},
-      {"2025-12-22T00:00:00Zulu", std::nullopt},
-      {"yesterday", std::nullopt},
-      {"", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(parseTime(text), expected) << text;
-  EXPECT_TRUE(parseTime("2025-12-22 10:30:00").has_value());
-}
-
 class SeedSearchTest : public ::testing::Test {
  protected:
   static constexpr std::uint32_t kMadeWith = 1766361600u;
