@@ -17,7 +17,17 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr std::uint64_t kLargestSeedValue = 0xFFFFFFFFu;
-constexpr std::uint64_t kAllSeedValues = kLargestSeedValue + 1;
+
+// Digits only, leading zeros dropped: the options' own parsing would take 0x1F as hex and 010 as
+// octal.
+const CLI::Validator kDecimal(
+    [](std::string& text) {
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return "not a decimal number: " + text;
+      text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+      return std::string();
+    },
+    "DECIMAL");
 
 const CLI::Validator kTimeText(
     [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
@@ -78,6 +88,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   FindSeedOptions findSeed;
   std::string around;
+  bool allSeedValues = false;
   auto* findCommand =
       app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
   findCommand->add_option("--clean", findSeed.clean, "Folder of the 78 game files (default: Clean)")
@@ -88,14 +99,33 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->add_option(
           "--around", around,
           "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
-          "YYYY-MM-DD HH:MM:SS (local time) (default: newest modification time of the Seed files)")
+          "YYYY-MM-DD HH:MM:SS (local time); the window must stay within the years 0000 to 9999 "
+          "(default: newest modification time of the Seed files)")
       ->check(kTimeText);
+  auto* windowOption =
+      findCommand
+          ->add_option("--window", findSeed.window,
+                       "Number of seconds searched around the centre, 1 to 4294967296, in "
+                       "decimal (default: 86400)")
+          ->transform(kDecimal)
+          ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
   findCommand
-      ->add_option("--window", findSeed.window,
-                   "Number of seconds searched around the centre (default: 86400)")
-      ->check(CLI::Range(std::uint64_t{1}, kAllSeedValues));
-  findCommand->add_option("--threads", findSeed.threads,
-                          "Threads to search with (default: one per core)");
+      ->add_flag("--all", allSeedValues,
+                 "Search every seed value, from the centre outwards (as --window 4294967296)")
+      ->excludes(windowOption);
+  findCommand
+      ->add_option("--threads", findSeed.threads,
+                   "Threads to search with, 1 to 1024, in decimal (default: one per core, at "
+                   "most 1024)")
+      ->transform(kDecimal)
+      ->check(CLI::Range(1u, kMostSearchThreads));
+
+  const auto usageError = [&](std::string_view message) {
+    std::string command = "ostravale";
+    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+    err << command << ": " << message << " (see '" << command << " --help')\n";
+    return kUsageStatus;
+  };
 
   try {
     app.parse(argc, argv);
@@ -103,8 +133,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     out << app.help();
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::string command = "ostravale";
-    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
     std::string message = oneLine(error.what());
     if (app.get_subcommands().empty()) {
       const std::string first = argc > 1 ? argv[1] : "";
@@ -112,8 +140,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     ? "a subcommand is required: generate, spoiler, verify or find-seed"
                     : "no subcommand " + first + ": use generate, spoiler, verify or find-seed";
     }
-    err << command << ": " << message << " (see '" << command << " --help')\n";
-    return kUsageStatus;
+    return usageError(message);
   }
 
   if (generateCommand->parsed()) {
@@ -124,7 +151,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   }
   if (spoilerCommand->parsed()) return runSpoiler(spoiler, out, err);
   if (verifyCommand->parsed()) return runVerify(verify, out, err);
-  if (!around.empty()) findSeed.around = parseTime(around);
+  if (allSeedValues) findSeed.window = kSeedValueCount;
+  if (!around.empty()) {
+    findSeed.around = parseTime(around);
+    if (const auto problem = aroundProblem(*findSeed.around, findSeed.window))
+      return usageError(*problem);
+  }
   findSeed.showProgress = errorIsTerminal;
   return runFindSeed(findSeed, out, err);
 }

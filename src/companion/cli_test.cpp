@@ -12,6 +12,7 @@
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
+#include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -69,6 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"find-seed", "--window", "0"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--window", "4294967297"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--around", "yesterday"}, "ostravale find-seed", "--around"},
+        BadUsage{{"find-seed", "--window", "0x10"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--window", "-1"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--all", "--window", "5"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--threads", "0"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "1025"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "-1"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "0x10"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "4294967297"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--around=9223372036854775807"}, "ostravale find-seed", "--around"},
+        BadUsage{{"find-seed", "--around=-9223372036854775808", "--window", "1"},
+                 "ostravale find-seed",
+                 "--around"},
+        BadUsage{{"find-seed", "--around", "9999-12-31T23:59:59Z", "--all"},
+                 "ostravale find-seed",
+                 "years 0000 to 9999"},
         BadUsage{
             {"find-seed", "--around", "2026-02-30T10:00:00Z"}, "ostravale find-seed", "--around"}));
 
@@ -77,7 +93,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
       {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
       {"spoiler", {"--clean", "--seed", "--json"}},
       {"verify", {"--clean", "--seed"}},
-      {"find-seed", {"--clean", "--seed", "--around", "--window"}},
+      {"find-seed", {"--clean", "--seed", "--around", "--window", "--all", "--threads", "1024"}},
   };
   for (const auto& [command, options] : commands) {
     const Outcome outcome = run({command, "--help"});
@@ -131,6 +147,43 @@ TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
     EXPECT_EQ(err.str(), "no " + role + " folder at " + absent.string() + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(present / "out"));
+}
+
+TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "1766361600"}).status,
+            0);
+  const std::vector<std::vector<std::string>> searches = {
+      {"--around", "1766361650", "--all"},
+      {"--around", "1766361650", "--window", "200", "--threads", "1024"},
+  };
+  for (std::vector<std::string> arguments : searches) {
+    arguments.insert(arguments.begin(), {"find-seed", "--clean", clean, "--seed", seed});
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("seed value 1766361600\n", 0), 0u) << outcome.out;
+  }
+}
+
+TEST(CommandLineTest, FindSeedCountsInDecimalWhateverTheLeadingZeros) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "5"}).status, 0);
+  const std::pair<const char*, const char*> windows[] = {
+      {"010", "from 2025-12-22 00:00:00 UTC to 2025-12-22 00:00:09 UTC"},
+      {"0003", "from 2025-12-22 00:00:04 UTC to 2025-12-22 00:00:06 UTC"},
+  };
+  for (const auto& [window, span] : windows) {
+    const Outcome outcome = run({"find-seed", "--clean", clean, "--seed", seed, "--around",
+                                 "2025-12-22T00:00:05Z", "--window", window, "--threads", "002"});
+    EXPECT_EQ(outcome.status, 1) << window;
+    EXPECT_NE(outcome.err.find(span), std::string::npos) << outcome.err;
+  }
 }
 
 TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {

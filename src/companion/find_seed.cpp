@@ -431,7 +431,7 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
           << " does not make this Seed folder: widen --window or give --around\n";
     } else {
       err << "no seed value from " << formatUtc(span->first) << " to " << formatUtc(span->last)
-          << " makes this Seed folder: widen --window or give --around\n";
+          << " makes this Seed folder: widen --window, give --around or search --all\n";
     }
     return 1;
   }

@@ -365,7 +365,7 @@ TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
        "or give --around\n"},
       {3,
        "no seed value from 2094-01-09 03:14:07 UTC to 2094-01-09 03:14:09 UTC makes this Seed "
-       "folder: widen --window or give --around\n"},
+       "folder: widen --window, give --around or search --all\n"},
   };
   for (const Case& c : cases) {
     FindSeedOptions options = optionsIn(folder);
