@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -349,6 +351,25 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   return result;
 }
 
+std::string formatProgress(std::uint64_t tried, std::uint64_t total,
+                           std::chrono::steady_clock::duration elapsed) {
+  std::string line = std::to_string(tried) + " of " + countOf(total, "seed value") + " tried";
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  if (tried == 0 || seconds <= 0) return line;
+  const double perSecond = static_cast<double>(tried) / seconds;
+  char rate[48];
+  if (perSecond >= 1e6) {
+    std::snprintf(rate, sizeof rate, "%.1f million", perSecond / 1e6);
+  } else {
+    std::snprintf(rate, sizeof rate, "%.0f", perSecond);
+  }
+  const double left = static_cast<double>(total - std::min(tried, total)) / perSecond;
+  line += ", " + std::string(rate) + " a second, " +
+          formatDuration(std::chrono::seconds{static_cast<std::int64_t>(std::ceil(left))}) +
+          " left";
+  return line;
+}
+
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.clean, "Clean", err) || !isFolder(options.seed, "Seed", err)) return 2;
   if (options.window == 0) {
@@ -403,13 +424,20 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   settings.threads = std::clamp(settings.threads, 1u, kMostSearchThreads);
   settings.stop = options.stop;
   settings.startThread = options.startThread;
+  // Redrawn in place; spaces cover what a longer line before left.
+  std::size_t shown = 0;
+  const auto started = std::chrono::steady_clock::now();
   if (options.showProgress) {
-    settings.progress = [&err](std::uint64_t tried, std::uint64_t total) {
-      err << "\rtrying seed values: " << tried << " of " << total << std::flush;
+    settings.progress = [&](std::uint64_t tried, std::uint64_t total) {
+      const std::string line =
+          formatProgress(tried, total, std::chrono::steady_clock::now() - started);
+      err << '\r' << line << std::string(shown > line.size() ? shown - line.size() : 0, ' ')
+          << std::flush;
+      shown = std::max(shown, line.size());
     };
   }
   const SearchResult result = search.find(seedValueOf(*centre), window, settings);
-  if (options.showProgress) err << "\r" << std::string(60, ' ') << "\r" << std::flush;
+  if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
   if (result.end == SearchEnd::NoThreadStarted) {
     err << "cannot start a thread to search with: " << result.threadFailure << "\n";
     return 1;

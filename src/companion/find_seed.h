@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -89,6 +90,11 @@ class SeedSearch {
   class Candidate;
   std::unique_ptr<Staged> staged_;
 };
+
+// "1200000 of 86400000 seed values tried, 14.3 million a second, 5 s left": the progress line of
+// a search, with the rate and the time left once some candidate is done.
+std::string formatProgress(std::uint64_t tried, std::uint64_t total,
+                           std::chrono::steady_clock::duration elapsed);
 
 struct FindSeedOptions {
   std::filesystem::path clean = "Clean";

@@ -75,4 +75,17 @@ std::string formatUtc(std::int64_t time) {
   return text;
 }
 
+std::string formatDuration(std::chrono::seconds duration) {
+  const long long total = duration.count() < 0 ? 0 : duration.count();
+  char text[48];
+  if (total < 60) {
+    std::snprintf(text, sizeof text, "%lld s", total);
+  } else if (total < 3600) {
+    std::snprintf(text, sizeof text, "%lld min %02lld s", total / 60, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld h %02lld min", total / 3600, total % 3600 / 60);
+  }
+  return text;
+}
+
 }  // namespace ostravale

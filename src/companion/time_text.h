@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,5 +19,8 @@ std::optional<std::int64_t> parseTime(std::string_view text);
 
 // "2025-12-22 00:00:00 UTC", for a time from kEarliestTime to kLatestTime.
 std::string formatUtc(std::int64_t time);
+
+// "42 s", "4 min 05 s", "3 h 07 min": how long a search still takes, to the second below an hour.
+std::string formatDuration(std::chrono::seconds duration);
 
 }  // namespace ostravale

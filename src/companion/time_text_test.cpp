@@ -48,5 +48,16 @@ TEST(TimeTextTest, LocalTimeReadsBackAsTheSameClockTimeInUtcPlusTheZone) {
   EXPECT_LT(std::abs(*local - *utc), 86400);
 }
 
+TEST(TimeTextTest, DurationsInSecondsMinutesOrHours) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {-3, "0 s"},          {0, "0 s"},
+      {59, "59 s"},         {60, "1 min 00 s"},
+      {299, "4 min 59 s"},  {3599, "59 min 59 s"},
+      {3600, "1 h 00 min"}, {11220, "3 h 07 min"},
+  };
+  for (const auto& [seconds, expected] : cases)
+    EXPECT_EQ(formatDuration(std::chrono::seconds{seconds}), expected) << seconds;
+}
+
 }  // namespace
 }  // namespace ostravale
