@@ -10,6 +10,7 @@
 #include "companion/spoiler.h"
 #include "companion/time_text.h"
 #include "companion/verify.h"
+#include "platform/platform.h"
 
 namespace ostravale {
 
@@ -158,6 +159,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       return usageError(*problem);
   }
   findSeed.showProgress = errorIsTerminal;
+  std::stop_source interrupted;
+  const InterruptWatch watch(interrupted);
+  findSeed.stop = interrupted.get_token();
   return runFindSeed(findSeed, out, err);
 }
 

@@ -7,11 +7,22 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#endif
+
 #include "companion/companion_test_support.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
+#include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -185,6 +196,61 @@ TEST(CommandLineTest, FindSeedCountsInDecimalWhateverTheLeadingZeros) {
     EXPECT_NE(outcome.err.find(span), std::string::npos) << outcome.err;
   }
 }
+
+#ifndef _WIN32
+std::string fileText(const std::filesystem::path& file) {
+  const std::vector<std::uint8_t> bytes = test::readFile(file);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The companion itself, sent SIGINT as Ctrl-C sends it, in a search of every value that no value
+// matches.
+TEST(CommandLineTest, InterruptedSearchEndsWithStatus130AndNoClaim) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "5"}).status, 0);
+  const auto unwritten = resolveToolPath(folder.path() / "Seed", "X1Z_AS.BIN");
+  std::vector<std::uint8_t> bytes = test::readFile(unwritten);
+  bytes[100] ^= 1;  // no patch writes it
+  test::writeFile(unwritten, bytes);
+  const std::string out = (folder.path() / "out.txt").string();
+  const std::string err = (folder.path() / "err.txt").string();
+  // A signal that comes before the search began ends the process: then wait longer.
+  for (const int delay : {300, 2000, 8000}) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(outFile, STDOUT_FILENO);
+      ::dup2(errFile, STDERR_FILENO);
+      ::execl(OSTRAVALE_COMPANION_EXE, "ostravale", "find-seed", "--clean", clean.c_str(), "--seed",
+              seed.c_str(), "--all", "--threads", "2", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(child, SIGINT);
+    int status = 0;
+    // Only a guard against a search that goes on: the stop comes at once.
+    for (int tick = 0; tick < 600 && ::waitpid(child, &status, WNOHANG) == 0; ++tick)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the search went on after SIGINT";
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) continue;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(fileText(out), "");
+    EXPECT_EQ(fileText(err), "the search was stopped before its end\n");
+    return;
+  }
+  FAIL() << "SIGINT always came before the search began";
+}
+#endif
 
 TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {
   test::TempFolder folder;
