@@ -208,7 +208,7 @@ class SeedSearch::Candidate final : public FileImage {
     pokeByte(offset, value);
   }
 
-  // In blocks of a fixed size, which the compiler turns into vector compares.
+  // Sixteen bytes a step, each step without a branch.
   bool rangeHasStray() const {
     constexpr std::uint32_t kBlock = 16;
     std::uint32_t at = 0;
