@@ -8,8 +8,10 @@
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
+#include "companion/time_text.h"
 #include "companion/verify.h"
 #include "core/version.h"
+#include "platform/platform.h"
 
 namespace ostravale {
 
@@ -17,15 +19,15 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 constexpr std::uint64_t kLargestSeedValue = 0xFFFFFFFFu;
-constexpr std::uint64_t kAllSeedValues = kLargestSeedValue + 1;
 
-// Seed values are written in decimal only: "0x10" or "010" is not taken for another number.
+// Digits only, leading zeros dropped: the options' own parsing would take 0x1F as hex and 010 as
+// octal.
 const CLI::Validator kDecimal(
     [](std::string& text) {
-      const bool digits =
-          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-      return digits && (text.size() == 1 || text.front() != '0') ? std::string()
-                                                                 : "not a decimal number: " + text;
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return "not a decimal number: " + text;
+      text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+      return std::string();
     },
     "DECIMAL");
 
@@ -62,7 +64,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   generateCommand
       ->add_option("--seed-value", seedValue,
                    "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
-      ->check(kDecimal)
+      ->transform(kDecimal)
       ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
   generateCommand
       ->add_option("--clean", generate.clean, "Folder of the 78 game files (default: Clean)")
@@ -92,6 +94,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   FindSeedOptions findSeed;
   std::string around;
+  bool allSeedValues = false;
   auto* findCommand =
       app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
   findCommand->add_option("--clean", findSeed.clean, "Folder of the 78 game files (default: Clean)")
@@ -102,14 +105,33 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->add_option(
           "--around", around,
           "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
-          "YYYY-MM-DD HH:MM:SS (local time) (default: newest modification time of the Seed files)")
+          "YYYY-MM-DD HH:MM:SS (local time); the window must stay within the years 0000 to 9999 "
+          "(default: newest modification time of the Seed files)")
       ->check(kTimeText);
+  auto* windowOption =
+      findCommand
+          ->add_option("--window", findSeed.window,
+                       "Number of seconds searched around the centre, 1 to 4294967296, in "
+                       "decimal (default: 86400)")
+          ->transform(kDecimal)
+          ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
   findCommand
-      ->add_option("--window", findSeed.window,
-                   "Number of seconds searched around the centre (default: 86400)")
-      ->check(CLI::Range(std::uint64_t{1}, kAllSeedValues));
-  findCommand->add_option("--threads", findSeed.threads,
-                          "Threads to search with (default: one per core)");
+      ->add_flag("--all", allSeedValues,
+                 "Search every seed value, from the centre outwards (as --window 4294967296)")
+      ->excludes(windowOption);
+  findCommand
+      ->add_option("--threads", findSeed.threads,
+                   "Threads to search with, 1 to 1024, in decimal (default: one per core, at "
+                   "most 1024)")
+      ->transform(kDecimal)
+      ->check(CLI::Range(1u, kMostSearchThreads));
+
+  const auto usageError = [&](std::string_view message) {
+    std::string command = "ostravale";
+    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+    err << command << ": " << message << " (see '" << command << " --help')\n";
+    return kUsageStatus;
+  };
 
   try {
     app.parse(argc, argv);
@@ -120,8 +142,6 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     out << "ostravale " << kVersion << "\n";
     return 0;
   } catch (const CLI::ParseError& error) {
-    std::string command = "ostravale";
-    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
     std::string message = oneLine(error.what());
     if (app.get_subcommands().empty()) {
       const std::string first = argc > 1 ? argv[1] : "";
@@ -129,8 +149,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                     ? "a subcommand is required: generate, spoiler, verify or find-seed"
                     : "no subcommand " + first + ": use generate, spoiler, verify or find-seed";
     }
-    err << command << ": " << message << " (see '" << command << " --help')\n";
-    return kUsageStatus;
+    return usageError(message);
   }
 
   if (generateCommand->parsed()) {
@@ -141,8 +160,16 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   }
   if (spoilerCommand->parsed()) return runSpoiler(spoiler, out, err);
   if (verifyCommand->parsed()) return runVerify(verify, out, err);
-  if (!around.empty()) findSeed.around = parseTime(around);
+  if (allSeedValues) findSeed.window = kSeedValueCount;
+  if (!around.empty()) {
+    findSeed.around = parseTime(around);
+    if (const auto problem = aroundProblem(*findSeed.around, findSeed.window))
+      return usageError(*problem);
+  }
   findSeed.showProgress = errorIsTerminal;
+  std::stop_source interrupted;
+  const InterruptWatch watch(interrupted);
+  findSeed.stop = interrupted.get_token();
   return runFindSeed(findSeed, out, err);
 }
 

@@ -7,12 +7,24 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#endif
+
 #include "companion/companion_test_support.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
 #include "core/version.h"
+#include "platform/platform.h"
+#include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -62,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"generate", "--seed-value", "4294967296"}, "ostravale generate", "--seed-value"},
         BadUsage{{"generate", "--seed-value", "-1"}, "ostravale generate", "--seed-value"},
         BadUsage{{"generate", "--seed-value", "twelve"}, "ostravale generate", "--seed-value"},
-        // Not taken for 16 or 8 without a word.
+        // Not taken for 16 without a word.
         BadUsage{{"generate", "--seed-value", "0x10"}, "ostravale generate", "decimal"},
-        BadUsage{{"generate", "--seed-value", "010"}, "ostravale generate", "decimal"},
         BadUsage{{"generate", "--clean", "/nonexistent/folder"}, "ostravale generate", "--clean"},
         BadUsage{{"generate", "extra"}, "ostravale generate", "extra"},
         BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
@@ -73,6 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"find-seed", "--window", "0"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--window", "4294967297"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--around", "yesterday"}, "ostravale find-seed", "--around"},
+        BadUsage{{"find-seed", "--window", "0x10"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--window", "-1"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--all", "--window", "5"}, "ostravale find-seed", "--window"},
+        BadUsage{{"find-seed", "--threads", "0"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "1025"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "-1"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "0x10"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "4294967297"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--around=9223372036854775807"}, "ostravale find-seed", "--around"},
+        BadUsage{{"find-seed", "--around=-9223372036854775808", "--window", "1"},
+                 "ostravale find-seed",
+                 "--around"},
+        BadUsage{{"find-seed", "--around", "9999-12-31T23:59:59Z", "--all"},
+                 "ostravale find-seed",
+                 "years 0000 to 9999"},
         BadUsage{
             {"find-seed", "--around", "2026-02-30T10:00:00Z"}, "ostravale find-seed", "--around"}));
 
@@ -81,7 +107,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
       {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
       {"spoiler", {"--clean", "--seed", "--json"}},
       {"verify", {"--clean", "--seed"}},
-      {"find-seed", {"--clean", "--seed", "--around", "--window"}},
+      {"find-seed", {"--clean", "--seed", "--around", "--window", "--all", "--threads", "1024"}},
   };
   for (const auto& [command, options] : commands) {
     const Outcome outcome = run({command, "--help"});
@@ -143,6 +169,98 @@ TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
   }
   EXPECT_FALSE(std::filesystem::exists(present / "out"));
 }
+
+TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "1766361600"}).status,
+            0);
+  const std::vector<std::vector<std::string>> searches = {
+      {"--around", "1766361650", "--all"},
+      {"--around", "1766361650", "--window", "200", "--threads", "1024"},
+  };
+  for (std::vector<std::string> arguments : searches) {
+    arguments.insert(arguments.begin(), {"find-seed", "--clean", clean, "--seed", seed});
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("seed value 1766361600\n", 0), 0u) << outcome.out;
+  }
+}
+
+TEST(CommandLineTest, FindSeedCountsInDecimalWhateverTheLeadingZeros) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "5"}).status, 0);
+  const std::pair<const char*, const char*> windows[] = {
+      {"010", "from 2025-12-22 00:00:00 UTC to 2025-12-22 00:00:09 UTC"},
+      {"0003", "from 2025-12-22 00:00:04 UTC to 2025-12-22 00:00:06 UTC"},
+  };
+  for (const auto& [window, span] : windows) {
+    const Outcome outcome = run({"find-seed", "--clean", clean, "--seed", seed, "--around",
+                                 "2025-12-22T00:00:05Z", "--window", window, "--threads", "002"});
+    EXPECT_EQ(outcome.status, 1) << window;
+    EXPECT_NE(outcome.err.find(span), std::string::npos) << outcome.err;
+  }
+}
+
+#ifndef _WIN32
+std::string fileText(const std::filesystem::path& file) {
+  const std::vector<std::uint8_t> bytes = test::readFile(file);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The companion itself, sent SIGINT as Ctrl-C sends it, in a search of every value that no value
+// matches.
+TEST(CommandLineTest, InterruptedSearchEndsWithStatus130AndNoClaim) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "5"}).status, 0);
+  const auto unwritten = resolveToolPath(folder.path() / "Seed", "X1Z_AS.BIN");
+  std::vector<std::uint8_t> bytes = test::readFile(unwritten);
+  bytes[100] ^= 1;  // no patch writes it
+  test::writeFile(unwritten, bytes);
+  const std::string out = (folder.path() / "out.txt").string();
+  const std::string err = (folder.path() / "err.txt").string();
+  // A signal that comes before the search began ends the process: then wait longer.
+  for (const int delay : {300, 2000, 8000}) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(outFile, STDOUT_FILENO);
+      ::dup2(errFile, STDERR_FILENO);
+      ::execl(OSTRAVALE_COMPANION_EXE, "ostravale", "find-seed", "--clean", clean.c_str(), "--seed",
+              seed.c_str(), "--all", "--threads", "2", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ::kill(child, SIGINT);
+    int status = 0;
+    // Only a guard against a search that goes on: the stop comes at once.
+    for (int tick = 0; tick < 600 && ::waitpid(child, &status, WNOHANG) == 0; ++tick)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the search went on after SIGINT";
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) continue;
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(fileText(out), "");
+    EXPECT_EQ(fileText(err), "the search was stopped before its end\n");
+    return;
+  }
+  FAIL() << "SIGINT always came before the search began";
+}
+#endif
 
 TEST(CommandLineTest, GenerateIntoTheCleanFolderIsRefused) {
   test::TempFolder folder;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
-#include <cstring>
-#include <ctime>
-#include <limits>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -17,10 +15,12 @@
 
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/time_text.h"
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
 #include "platform/platform.h"
+#include "recruit/roster_phases.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
 
@@ -28,134 +28,16 @@ namespace ostravale {
 
 namespace {
 
-constexpr std::uint64_t kSeedValueCount = std::uint64_t{1} << 32;
-
-// Thrown out of a candidate's run at its first byte that the target does not have.
-struct CandidateMismatch {};
-
 using Bytes = std::vector<std::uint8_t>;
 
 bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
 }
 
-// High bit of each byte of the word set where that byte is not zero.
-constexpr std::uint64_t nonZeroBytes(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  return (((word & kLow7) + kLow7) | word) & ~kLow7;
-}
-
-std::uint64_t wordAt(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// True when some byte of next differs both from previous and from wanted: eight bytes a step,
-// since every write of a candidate is scanned whole.
-bool changesAwayFrom(std::span<const std::uint8_t> next, const Bytes& previous,
-                     const Bytes& wanted) {
-  const std::size_t size = next.size();
-  std::size_t i = 0;
-  std::uint64_t away = 0;
-  for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
-    const std::uint64_t word = wordAt(&next[i]);
-    away |= nonZeroBytes(word ^ wordAt(&previous[i])) & nonZeroBytes(word ^ wordAt(&wanted[i]));
-  }
-  for (; i < size; ++i)
-    away |= static_cast<std::uint64_t>(next[i] != previous[i] && next[i] != wanted[i]);
-  return away != 0;
-}
-
-// The files of one candidate: what its run wrote, over the staged files shared by all
-// candidates. A write must agree with the target at every byte it changes: the tool writes each
-// byte of a seed in one load and save cycle only, so a changed byte already has its final value.
-class CandidateStore final : public FileStore {
- public:
-  CandidateStore(const MemoryFileStore& base, const std::vector<Bytes>& target)
-      : base_(base), target_(target), written_(target.size()) {}
-
-  void reset() {
-    for (Written& file : written_) file.active = false;
-  }
-
-  ReadResult read(std::string_view path) override {
-    const Bytes* bytes = current(path);
-    if (bytes == nullptr) return {ReadStatus::CannotOpen, {}, "no such file"};
-    return {ReadStatus::Ok, *bytes, {}};
-  }
-
-  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
-    const std::size_t index = seedIndex(path);
-    const Bytes* previous = current(path);
-    if (previous == nullptr || previous->size() != bytes.size()) throw CandidateMismatch{};
-    if (changesAwayFrom(bytes, *previous, target_[index])) throw CandidateMismatch{};
-    Written& file = written_[index];
-    file.bytes.assign(bytes.begin(), bytes.end());
-    file.active = true;
-    return {};
-  }
-
-  bool equalsTarget() const {
-    for (std::size_t i = 0; i < target_.size(); ++i) {
-      const Bytes* bytes =
-          written_[i].active ? &written_[i].bytes : base_.find(seedPath(kStagingList[i]));
-      if (bytes == nullptr || *bytes != target_[i]) return false;
-    }
-    return true;
-  }
-
- private:
-  struct Written {
-    bool active = false;
-    Bytes bytes;
-  };
-
-  // The patch phases write only the files of Seed on the staging list.
-  static std::size_t seedIndex(std::string_view path) {
-    const auto index = isSeedPath(path) ? GameFiles::indexOf(path) : std::nullopt;
-    if (!index) throw CandidateMismatch{};
-    return *index;
-  }
-
-  const Bytes* current(std::string_view path) const {
-    if (isSeedPath(path)) {
-      const auto index = GameFiles::indexOf(path);
-      if (index && written_[*index].active) return &written_[*index].bytes;
-    }
-    return base_.find(path);
-  }
-
-  const MemoryFileStore& base_;
-  const std::vector<Bytes>& target_;
-  std::vector<Written> written_;
-};
-
-bool runCandidate(CandidateStore& store, std::uint32_t seedValue) {
-  store.reset();
-  SilentConsole console;
-  LcgRandom generator(seedValue);
-  SeedRun run(store, console, generator);
-  try {
-    runPatchPhases(run);
-  } catch (const CandidateMismatch&) {
-    return false;
-  }
-  return !run.report.hasProblems() && store.equalsTarget();
-}
-
-std::string formatUtc(std::int64_t time) {
-  using namespace std::chrono;
-  const sys_seconds point{seconds{time}};
-  const auto day = floor<days>(point);
-  const year_month_day date{day};
-  const hh_mm_ss clock{point - day};
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld UTC",
-                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<long long>(clock.hours().count()),
-                static_cast<long long>(clock.minutes().count()),
-                static_cast<long long>(clock.seconds().count()));
+// "1 thread", "3 threads".
+std::string countOf(std::uint64_t count, std::string_view thing) {
+  std::string text = std::to_string(count) + " " + std::string(thing);
+  if (count != 1) text += 's';
   return text;
 }
 
@@ -175,8 +57,8 @@ std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& 
 
 }  // namespace
 
-std::int64_t candidateTime(std::int64_t centre, std::uint64_t k) {
-  const auto step = static_cast<std::int64_t>((k + 1) / 2);
+std::uint32_t candidateValue(std::uint32_t centre, std::uint64_t k) {
+  const auto step = static_cast<std::uint32_t>((k + 1) / 2);
   return k % 2 == 1 ? centre - step : centre + step;
 }
 
@@ -184,9 +66,194 @@ std::uint32_t seedValueOf(std::int64_t time) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(time) & 0xFFFFFFFFu);
 }
 
+std::optional<TimeSpan> windowSpan(std::int64_t centre, std::uint64_t window) {
+  window = std::clamp(window, std::uint64_t{1}, kSeedValueCount);
+  if (centre < kEarliestTime || centre > kLatestTime) return std::nullopt;
+  const TimeSpan span{centre - static_cast<std::int64_t>(window / 2),
+                      centre + static_cast<std::int64_t>((window - 1) / 2)};
+  if (span.first < kEarliestTime || span.last > kLatestTime) return std::nullopt;
+  return span;
+}
+
+std::optional<std::string> aroundProblem(std::int64_t around, std::uint64_t window) {
+  if (windowSpan(around, window)) return std::nullopt;
+  return "--around " + std::to_string(around) + " with a window of " +
+         countOf(std::min(window, kSeedValueCount), "second") +
+         " reaches outside the years 0000 to 9999";
+}
+
+std::thread startSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
+
 struct SeedSearch::Staged {
-  MemoryFileStore base;
+  std::vector<Bytes> base;  // each file as staging puts it into the seed in memory
   std::vector<Bytes> target;
+  bool sizesAgree = true;
+};
+
+// One thread's candidates. The phases patch working copies of the staged files where they lie:
+// each copy is made at the thread's first load of its file and put back after every candidate,
+// so that no candidate copies a file. Only the range of each file that the thread's candidates
+// have poked is compared and put back: for x033 the character records, some 600 bytes. The
+// phases reach the files of a run only through its image.
+class SeedSearch::Candidate final : public FileImage {
+ public:
+  explicit Candidate(const Staged& staged)
+      : staged_(staged),
+        files_(staged.base.size()),
+        run_(unusedFiles_, console_, generator_, *this) {}
+
+  bool matches(std::uint32_t seedValue) {
+    return staged_.sizesAgree && passesFirstFile(seedValue) && makesTarget(seedValue);
+  }
+
+  void loadImage(std::string_view path) override {
+    unload();
+    const std::optional<std::size_t> index = fileIndex(path);
+    if (!index) {
+      cannotMatch_ = true;
+      return;
+    }
+    File& file = files_[*index];
+    if (file.work.size() != staged_.base[*index].size()) file.work = staged_.base[*index];
+    if (!file.touched) {
+      file.touched = true;
+      touched_.push_back(*index);
+    }
+    file_ = &file;
+    fileIndex_ = *index;
+    aim();
+  }
+
+  // Every phase saves the file it loaded. Each byte is changed in one load and save cycle at
+  // most, so a byte the cycle saved is either still the staged one or the target's.
+  void saveImage(std::string_view) override {
+    if (file_ == nullptr) return;
+    if (rangeHasStray()) strayByte_ = true;
+    unload();
+  }
+
+ private:
+  struct File {
+    Bytes work;
+    std::uint32_t first = 0;  // the range [first, end) holds every byte poked so far
+    std::uint32_t end = 0;
+    bool touched = false;  // by the current candidate
+  };
+
+  // The run saves x033 first, after the roster shuffle's 19 draws: almost every wrong seed value
+  // already gives it a byte that the target does not have.
+  bool passesFirstFile(std::uint32_t seedValue) {
+    start(seedValue);
+    applyJoinProfiles(run_, shuffleRoster(run_));
+    return !cannotMatch_ && !strayByte_;
+  }
+
+  // The whole run, then all 78 files against the target's.
+  bool makesTarget(std::uint32_t seedValue) {
+    start(seedValue);
+    SeedRun run(unusedFiles_, console_, generator_, *this);
+    runPatchPhases(run);
+    if (cannotMatch_) return false;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      const Bytes& base = staged_.base[i];
+      const Bytes& made = files_[i].work.size() == base.size() ? files_[i].work : base;
+      if (made != staged_.target[i]) return false;
+    }
+    return true;
+  }
+
+  void start(std::uint32_t seedValue) {
+    for (std::size_t index : touched_) {
+      File& file = files_[index];
+      std::copy(staged_.base[index].begin() + file.first, staged_.base[index].begin() + file.end,
+                file.work.begin() + file.first);
+      file.touched = false;
+    }
+    touched_.clear();
+    unload();
+    cannotMatch_ = false;
+    strayByte_ = false;
+    generator_.srand(seedValue);
+  }
+
+  // Points the pokes at the range of the loaded file.
+  void aim() {
+    first_ = file_->first;
+    span_ = file_->end - file_->first;
+    work_ = file_->work.data() + first_;
+    base_ = staged_.base[fileIndex_].data() + first_;
+    target_ = staged_.target[fileIndex_].data() + first_;
+    setWindow(work_, first_, span_);
+  }
+
+  void unload() {
+    file_ = nullptr;
+    first_ = 0;
+    span_ = 0;
+    setWindow(nullptr, 0, 0);
+  }
+
+  // Pokes without a loaded file go nowhere; the range grows over bytes that are still staged.
+  void pokeOutsideWindow(std::int32_t offset, std::int32_t value) override {
+    if (file_ == nullptr) return;
+    // A write past the end makes a SHORT FILE, and a run with a problem matches nothing.
+    if (offset < 0 || static_cast<std::size_t>(offset) >= file_->work.size()) {
+      cannotMatch_ = true;
+      return;
+    }
+    const auto at = static_cast<std::uint32_t>(offset);
+    file_->first = file_->first == file_->end ? at : std::min(file_->first, at);
+    file_->end = std::max(file_->end, at + 1);
+    aim();
+    pokeByte(offset, value);
+  }
+
+  // Sixteen bytes a step, each step without a branch.
+  bool rangeHasStray() const {
+    constexpr std::uint32_t kBlock = 16;
+    std::uint32_t at = 0;
+    for (; at + kBlock <= span_; at += kBlock) {
+      bool stray = false;
+      for (std::uint32_t i = at; i < at + kBlock; ++i)
+        stray |= (work_[i] != target_[i]) & (work_[i] != base_[i]);
+      if (stray) return true;
+    }
+    bool stray = false;
+    for (; at < span_; ++at) stray |= (work_[at] != target_[at]) & (work_[at] != base_[at]);
+    return stray;
+  }
+
+  // The phases name files by constant paths: the last one found is kept.
+  std::optional<std::size_t> fileIndex(std::string_view path) {
+    if (path == lastPath_) return lastIndex_;
+    const auto index = isSeedPath(path) ? GameFiles::indexOf(path) : std::nullopt;
+    if (index) {
+      lastPath_ = path;
+      lastIndex_ = *index;
+    }
+    return index;
+  }
+
+  const Staged& staged_;
+  std::vector<File> files_;
+  std::vector<std::size_t> touched_;
+  File* file_ = nullptr;  // the loaded file
+  std::size_t fileIndex_ = 0;
+  // The loaded file's range, and where it lies in the working copy, the staged file and the
+  // target's.
+  std::uint32_t first_ = 0;
+  std::uint32_t span_ = 0;
+  std::uint8_t* work_ = nullptr;
+  const std::uint8_t* base_ = nullptr;
+  const std::uint8_t* target_ = nullptr;
+  bool cannotMatch_ = false;  // a file off the list or a write past the end
+  bool strayByte_ = false;    // a saved byte that neither staging nor the target has
+  std::string lastPath_;
+  std::size_t lastIndex_ = 0;
+  MemoryFileStore unusedFiles_;
+  SilentConsole console_;
+  LcgRandom generator_;
+  SeedRun run_;  // the first file's: the phases before it change nothing else of the run
 };
 
 SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
@@ -195,25 +262,34 @@ SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
   for (const GameFile& file : clean.all()) {
     if (file.readable()) cleanFiles.write(cleanPath(file.name), file.bytes);
   }
+  MemoryFileStore seedFiles;
   SilentConsole console;
   LcgRandom unused;
-  SeedRun staging(staged_->base, console, unused);
+  SeedRun staging(seedFiles, console, unused);
   stageGameFiles(cleanFiles, staging);
-  for (const GameFile& file : target.all()) staged_->target.push_back(file.bytes);
+  for (std::size_t i = 0; i < std::size(kStagingList); ++i) {
+    const Bytes* staged = seedFiles.find(seedPath(kStagingList[i]));
+    staged_->base.push_back(staged == nullptr ? Bytes{} : *staged);
+    staged_->target.push_back(i < target.all().size() ? target[i].bytes : Bytes{});
+    if (staged == nullptr || staged_->target.back().size() != staged->size())
+      staged_->sizesAgree = false;
+  }
 }
 
 SeedSearch::~SeedSearch() = default;
 
 bool SeedSearch::matches(std::uint32_t seedValue) const {
-  CandidateStore store(staged_->base, staged_->target);
-  return runCandidate(store, seedValue);
+  Candidate candidate(*staged_);
+  return candidate.matches(seedValue);
 }
 
-std::optional<std::uint32_t> SeedSearch::find(std::int64_t centre, std::uint64_t window,
-                                              unsigned threads,
-                                              const SearchProgress& progress) const {
-  window = std::min(window, kSeedValueCount);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
+                              const SearchSettings& settings) const {
+  // The generator's draws never see the top bit of its state, so two values 2^31 apart make the
+  // same seed. The first 2^31 candidates around any centre hold one of each such pair, the nearer
+  // one: the first match among them is the first of the whole window.
+  window = std::min(window, kSeedValueCount / 2);
+  const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
   constexpr std::uint64_t kChunk = 64;
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};
@@ -223,13 +299,13 @@ std::optional<std::uint32_t> SeedSearch::find(std::int64_t centre, std::uint64_t
   unsigned finished = 0;
 
   auto work = [&] {
-    CandidateStore store(staged_->base, staged_->target);
-    for (;;) {
+    Candidate candidate(*staged_);
+    while (!settings.stop.stop_requested()) {
       const std::uint64_t start = next.fetch_add(kChunk);
       if (start >= window || start >= best.load()) break;
       const std::uint64_t end = std::min(start + kChunk, window);
       for (std::uint64_t k = start; k < end && k < best.load(); ++k) {
-        if (!runCandidate(store, seedValueOf(candidateTime(centre, k)))) continue;
+        if (!candidate.matches(candidateValue(centre, k))) continue;
         std::uint64_t seen = best.load();
         while (k < seen && !best.compare_exchange_weak(seen, k)) {
         }
@@ -242,72 +318,56 @@ std::optional<std::uint32_t> SeedSearch::find(std::int64_t centre, std::uint64_t
     finishedChanged.notify_one();
   };
 
+  SearchResult result;
   std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
+  workers.reserve(wanted);
+  for (unsigned i = 0; i < wanted; ++i) {
+    try {
+      workers.push_back(settings.startThread(work));
+    } catch (const std::system_error& failure) {
+      result.threadFailure = failure.what();
+      break;
+    }
+  }
+  result.threadsStarted = static_cast<unsigned>(workers.size());
+  if (workers.empty()) {
+    result.end = SearchEnd::NoThreadStarted;
+    return result;
+  }
   {
     std::unique_lock lock(mutex);
     while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(100),
-                                     [&] { return finished == threads; })) {
-      if (progress) progress(std::min(tried.load(), window), window);
+                                     [&] { return finished == result.threadsStarted; })) {
+      if (settings.progress) settings.progress(std::min(tried.load(), window), window);
     }
   }
   for (std::thread& worker : workers) worker.join();
-  if (best.load() == window) return std::nullopt;
-  return seedValueOf(candidateTime(centre, best.load()));
+  if (settings.stop.stop_requested()) {
+    result.end = SearchEnd::Stopped;
+  } else if (best.load() < window) {
+    result.end = SearchEnd::Found;
+    result.seedValue = candidateValue(centre, best.load());
+  }
+  return result;
 }
 
-std::optional<std::int64_t> parseTime(std::string_view text) {
-  auto number = [&](std::size_t at, std::size_t digits) -> std::optional<int> {
-    if (at + digits > text.size()) return std::nullopt;
-    int value = 0;
-    const char* first = text.data() + at;
-    const auto [end, ec] = std::from_chars(first, first + digits, value);
-    if (ec != std::errc() || end != first + digits) return std::nullopt;
-    return value;
-  };
-  if (!text.empty() && text.find_first_not_of("-0123456789") == std::string_view::npos) {
-    std::int64_t seconds = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return seconds;
+std::string formatProgress(std::uint64_t tried, std::uint64_t total,
+                           std::chrono::steady_clock::duration elapsed) {
+  std::string line = std::to_string(tried) + " of " + countOf(total, "seed value") + " tried";
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  if (tried == 0 || seconds <= 0) return line;
+  const double perSecond = static_cast<double>(tried) / seconds;
+  char rate[48];
+  if (perSecond >= 1e6) {
+    std::snprintf(rate, sizeof rate, "%.1f million", perSecond / 1e6);
+  } else {
+    std::snprintf(rate, sizeof rate, "%.0f", perSecond);
   }
-  // YYYY-MM-DD, 'T' or ' ', HH:MM, optional :SS, optional Z.
-  const auto y = number(0, 4), mo = number(5, 2), d = number(8, 2), h = number(11, 2),
-             mi = number(14, 2);
-  if (!y || !mo || !d || !h || !mi || text[4] != '-' || text[7] != '-' ||
-      (text[10] != 'T' && text[10] != ' ') || text[13] != ':') {
-    return std::nullopt;
-  }
-  std::size_t at = 16;
-  std::optional<int> s = 0;
-  if (at < text.size() && text[at] == ':') {
-    s = number(at + 1, 2);
-    at += 3;
-  }
-  const bool utc = at < text.size() && text[at] == 'Z';
-  if (utc) ++at;
-  if (!s || at != text.size() || *h > 23 || *mi > 59 || *s > 60) return std::nullopt;
-  const std::chrono::year_month_day date{std::chrono::year{*y},
-                                         std::chrono::month{static_cast<unsigned>(*mo)},
-                                         std::chrono::day{static_cast<unsigned>(*d)}};
-  if (!date.ok()) return std::nullopt;
-  if (utc) {
-    const auto midnight = std::chrono::sys_days{date}.time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::seconds>(midnight).count() +
-           std::int64_t{*h} * 3600 + std::int64_t{*mi} * 60 + *s;
-  }
-  std::tm local{};
-  local.tm_year = *y - 1900;
-  local.tm_mon = *mo - 1;
-  local.tm_mday = *d;
-  local.tm_hour = *h;
-  local.tm_min = *mi;
-  local.tm_sec = *s;
-  local.tm_isdst = -1;
-  const std::time_t made = std::mktime(&local);
-  if (made == static_cast<std::time_t>(-1)) return std::nullopt;
-  return static_cast<std::int64_t>(made);
+  const double left = static_cast<double>(total - std::min(tried, total)) / perSecond;
+  line += ", " + std::string(rate) + " a second, " +
+          formatDuration(std::chrono::seconds{static_cast<std::int64_t>(std::ceil(left))}) +
+          " left";
+  return line;
 }
 
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
@@ -315,6 +375,13 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   if (options.window == 0) {
     err << "a window of 0 seconds holds no candidate\n";
     return 2;
+  }
+  const std::uint64_t window = std::min(options.window, kSeedValueCount);
+  if (options.around) {
+    if (const auto problem = aroundProblem(*options.around, window)) {
+      err << *problem << "\n";
+      return 2;
+    }
   }
   FolderFileStore store(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
@@ -329,8 +396,8 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
       err << name << ": cannot be read from the Seed folder\n";
       whole = false;
     } else if (target[i].bytes.size() != clean[i].bytes.size()) {
-      err << name << ": expected " << clean[i].bytes.size() << " bytes as in Clean, found "
-          << target[i].bytes.size() << "\n";
+      err << name << ": expected " << countOf(clean[i].bytes.size(), "byte")
+          << " as in Clean, found " << target[i].bytes.size() << "\n";
       whole = false;
     }
   }
@@ -344,25 +411,59 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
     err << "the Seed files have no modification time: give --around\n";
     return 1;
   }
-
-  const SeedSearch search(clean, target);
-  SearchProgress progress;
-  if (options.showProgress) {
-    progress = [&err](std::uint64_t tried, std::uint64_t total) {
-      err << "\rtrying seed values: " << tried << " of " << total << std::flush;
-    };
-  }
-  const auto found = search.find(*centre, options.window, options.threads, progress);
-  if (options.showProgress) err << "\r" << std::string(60, ' ') << "\r" << std::flush;
-  if (!found) {
-    const auto before = static_cast<std::int64_t>(options.window / 2);
-    const auto after = static_cast<std::int64_t>((options.window - 1) / 2);
-    err << "no seed value from " << formatUtc(*centre - before) << " to "
-        << formatUtc(*centre + after)
-        << " makes this Seed folder: widen --window or give --around\n";
+  const std::optional<TimeSpan> span = windowSpan(*centre, window);
+  if (!span) {
+    err << "the newest modification time of the Seed files, " << *centre
+        << " seconds since 1970, lies outside the years 0000 to 9999: give --around\n";
     return 1;
   }
-  out << "seed value " << *found << "\n";
+
+  const SeedSearch search(clean, target);
+  SearchSettings settings;
+  settings.threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+  settings.threads = std::clamp(settings.threads, 1u, kMostSearchThreads);
+  settings.stop = options.stop;
+  settings.startThread = options.startThread;
+  // Redrawn in place; spaces cover what a longer line before left.
+  std::size_t shown = 0;
+  const auto started = std::chrono::steady_clock::now();
+  if (options.showProgress) {
+    settings.progress = [&](std::uint64_t tried, std::uint64_t total) {
+      const std::string line =
+          formatProgress(tried, total, std::chrono::steady_clock::now() - started);
+      err << '\r' << line << std::string(shown > line.size() ? shown - line.size() : 0, ' ')
+          << std::flush;
+      shown = std::max(shown, line.size());
+    };
+  }
+  const SearchResult result = search.find(seedValueOf(*centre), window, settings);
+  if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
+  if (result.end == SearchEnd::NoThreadStarted) {
+    err << "cannot start a thread to search with: " << result.threadFailure << "\n";
+    return 1;
+  }
+  if (result.threadsStarted < settings.threads) {
+    err << "only " << result.threadsStarted << " of " << countOf(settings.threads, "thread")
+        << " could be started (" << result.threadFailure << "); the search ran on "
+        << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
+  }
+  if (result.end == SearchEnd::Stopped) {
+    err << "the search was stopped before its end\n";
+    return 130;
+  }
+  if (result.end == SearchEnd::NoneMatched) {
+    if (window == kSeedValueCount) {
+      err << "no seed value makes this Seed folder from this Clean folder\n";
+    } else if (window == 1) {
+      err << "the seed value of " << formatUtc(span->first)
+          << " does not make this Seed folder: widen --window or give --around\n";
+    } else {
+      err << "no seed value from " << formatUtc(span->first) << " to " << formatUtc(span->last)
+          << " makes this Seed folder: widen --window, give --around or search --all\n";
+    }
+    return 1;
+  }
+  out << "seed value " << result.seedValue << "\n";
   out << "fingerprint " << fingerprint(target) << "\n";
   return 0;
 }

@@ -1,25 +1,71 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
 
 #include "companion/game_files.h"
 
 namespace ostravale {
 
-// Candidate k of a search around centre, in the order they are tried: centre, centre - 1,
-// centre + 1, centre - 2, ... A window of w candidates reaches w / 2 seconds before the centre.
-std::int64_t candidateTime(std::int64_t centre, std::uint64_t k);
+// Every seed value: a window of this many candidates searches them all.
+inline constexpr std::uint64_t kSeedValueCount = std::uint64_t{1} << 32;
+
+// The most threads a search starts, whatever --threads or the number of cores asks for.
+inline constexpr unsigned kMostSearchThreads = 1024;
+
+// Candidate k of a search around the seed value centre, in the order they are tried: centre,
+// centre - 1, centre + 1, centre - 2, ..., counted modulo 2^32. A window of w candidates reaches
+// w / 2 values below the centre and (w - 1) / 2 above it.
+std::uint32_t candidateValue(std::uint32_t centre, std::uint64_t k);
 
 // The seed value of a calendar time: its low 32 bits, as the classic tool takes them.
 std::uint32_t seedValueOf(std::int64_t time);
 
-// Called now and then from the searching thread with the candidates tried so far.
+// The first and last time that a window of candidates around centre reaches, or nullopt when
+// one of them lies outside the years 0000 to 9999. A window of 0 counts as 1, one wider than
+// kSeedValueCount as kSeedValueCount.
+struct TimeSpan {
+  std::int64_t first;
+  std::int64_t last;
+};
+std::optional<TimeSpan> windowSpan(std::int64_t centre, std::uint64_t window);
+
+// Why a window around --around reaches times the companion cannot name, or nullopt when it
+// does not.
+std::optional<std::string> aroundProblem(std::int64_t around, std::uint64_t window);
+
+// Called now and then from the thread that started the search with the candidates tried so far.
 using SearchProgress = std::function<void(std::uint64_t tried, std::uint64_t total)>;
+
+// Starts a thread that runs work, or throws std::system_error when the system gives no thread,
+// as the constructor of std::thread does.
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+std::thread startSystemThread(std::function<void()> work);
+
+struct SearchSettings {
+  unsigned threads = 1;  // 0 counts as 1, more than kMostSearchThreads as kMostSearchThreads
+  SearchProgress progress;
+  std::stop_token stop;  // a stop ends the search at once, whatever it found
+  ThreadStarter startThread = startSystemThread;
+};
+
+enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
+
+struct SearchResult {
+  SearchEnd end = SearchEnd::NoneMatched;
+  std::uint32_t seedValue = 0;  // when Found
+  unsigned threadsStarted = 0;
+  std::string threadFailure;  // why the first thread that could not be started failed, if one
+};
 
 // Regenerates seeds in memory and compares them with the files of a Seed folder.
 class SeedSearch {
@@ -33,30 +79,36 @@ class SeedSearch {
   // True when the run with this seed value makes exactly the target's files.
   bool matches(std::uint32_t seedValue) const;
 
-  // The first of `window` candidates around centre, in candidateTime order, whose seed value
-  // matches; the same answer whatever the number of threads.
-  std::optional<std::uint32_t> find(std::int64_t centre, std::uint64_t window, unsigned threads,
-                                    const SearchProgress& progress = {}) const;
+  // The first of `window` candidates around centre, in candidateValue order, whose seed value
+  // matches: the same answer whatever the number of threads. Values 2^31 apart make the same
+  // seed, so no more than half of kSeedValueCount candidates are ever tried.
+  SearchResult find(std::uint32_t centre, std::uint64_t window,
+                    const SearchSettings& settings) const;
 
  private:
   struct Staged;
+  class Candidate;
   std::unique_ptr<Staged> staged_;
 };
+
+// "1200000 of 86400000 seed values tried, 14.3 million a second, 5 s left": the progress line of
+// a search, with the rate and the time left once some candidate is done.
+std::string formatProgress(std::uint64_t tried, std::uint64_t total,
+                           std::chrono::steady_clock::duration elapsed);
 
 struct FindSeedOptions {
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";
   std::optional<std::int64_t> around;  // default: the newest modification time of the Seed files
-  std::uint64_t window = 86400;
-  unsigned threads = 0;  // 0: one per core
-  bool showProgress = false;
+  std::uint64_t window = 86400;        // kSeedValueCount: every seed value
+  unsigned threads = 0;                // 0: one per core
+  bool showProgress = false;           // redraw a progress line on err, which is a terminal
+  std::stop_token stop;                // a stop ends the search with status 130
+  ThreadStarter startThread = startSystemThread;
 };
 
-// Prints "seed value N" and "fingerprint F" on out and returns 0, or explains on err and returns 1.
+// Prints "seed value N" and "fingerprint F" on out and returns 0, or explains on err and returns
+// 1 (no match, or no folder the search can work on), 2 (bad options) or 130 (stopped).
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err);
-
-// Seconds since 1970 from "1766361600", "2026-12-21T10:00:00Z" (UTC), or "2026-12-21 10:00[:00]"
-// (local time).
-std::optional<std::int64_t> parseTime(std::string_view text);
 
 }  // namespace ostravale

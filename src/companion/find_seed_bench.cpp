@@ -1,5 +1,6 @@
-// find-seed over a day's window of candidates on the sample files: the time for one search in
-// which no candidate matches (the whole window is tried), by number of threads.
+// find-seed on the sample files, in searches in which no candidate matches (every candidate of
+// the window is tried): 20 000 000 candidates, as in a search of every seed value, and a day's
+// window, by number of threads. Pin it to two cores to compare with the README's figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::uint32_t kMadeWith = 1766361600u;
 constexpr std::uint64_t kDay = 86400;
+// A quarter of the values away from kMadeWith and from its twin 2^31 further on, which makes the
+// same seed: the generator's draws never see the top bit of its state.
+constexpr std::uint32_t kFarCentre = kMadeWith + 0x40000000u;
 
 MemoryFileStore& sampleSeed() {
   static MemoryFileStore store = [] {
@@ -28,18 +32,29 @@ MemoryFileStore& sampleSeed() {
   return store;
 }
 
-// The seed lies a full day away from the centre, so every candidate of the window is tried.
-void BM_FindSeedDayWithoutMatch(benchmark::State& state) {
-  const GameFiles clean = GameFiles::read(sampleSeed(), "Clean");
-  const GameFiles target = GameFiles::read(sampleSeed(), "Seed");
-  const SeedSearch search(clean, target);
-  const auto threads = static_cast<unsigned>(state.range(0));
+void searchWithoutMatch(benchmark::State& state, std::uint64_t window) {
+  const SeedSearch search(GameFiles::read(sampleSeed(), "Clean"),
+                          GameFiles::read(sampleSeed(), "Seed"));
+  SearchSettings settings;
+  settings.threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(search.find(std::int64_t{kMadeWith} + 2 * kDay, kDay, threads));
+    if (search.find(kFarCentre, window, settings).end != SearchEnd::NoneMatched)
+      state.SkipWithError("a candidate matched");
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kDay));
-  state.counters["threads"] = static_cast<double>(threads);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * window));
+  state.counters["threads"] = static_cast<double>(settings.threads);
 }
+
+void BM_FindSeedTwentyMillionWithoutMatch(benchmark::State& state) {
+  searchWithoutMatch(state, 20'000'000);
+}
+BENCHMARK(BM_FindSeedTwentyMillionWithoutMatch)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+
+void BM_FindSeedDayWithoutMatch(benchmark::State& state) { searchWithoutMatch(state, kDay); }
 BENCHMARK(BM_FindSeedDayWithoutMatch)
     ->Arg(1)
     ->Arg(2)
@@ -49,12 +64,13 @@ BENCHMARK(BM_FindSeedDayWithoutMatch)
 
 // The seed half a day before the centre: the search ends at its match.
 void BM_FindSeedHalfADayAway(benchmark::State& state) {
-  const GameFiles clean = GameFiles::read(sampleSeed(), "Clean");
-  const GameFiles target = GameFiles::read(sampleSeed(), "Seed");
-  const SeedSearch search(clean, target);
+  const SeedSearch search(GameFiles::read(sampleSeed(), "Clean"),
+                          GameFiles::read(sampleSeed(), "Seed"));
+  SearchSettings settings;
+  settings.threads = 2;
   for (auto _ : state) {
-    const auto found = search.find(std::int64_t{kMadeWith} + kDay / 2 - 1, kDay, 2);
-    if (found != kMadeWith) state.SkipWithError("the search missed the seed value");
+    const SearchResult result = search.find(kMadeWith + kDay / 2 - 1, kDay, settings);
+    if (result.seedValue != kMadeWith) state.SkipWithError("the search missed the seed value");
   }
 }
 BENCHMARK(BM_FindSeedHalfADayAway)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
+#include <system_error>
 
+#include "codepairs/code_pairs.h"
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
+#include "companion/time_text.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -14,10 +18,27 @@ namespace {
 
 using test::sampleSeedStore;
 
-TEST(FindSeedTest, CandidatesAlternateAroundTheCentreStartingBelowIt) {
-  const std::int64_t expected[] = {100, 99, 101, 98, 102, 97};
-  for (std::uint64_t k = 0; k < std::size(expected); ++k)
-    EXPECT_EQ(candidateTime(100, k), expected[k]) << k;
+TEST(FindSeedTest, CandidatesAlternateAroundTheCentreAcrossEitherEndOfTheValues) {
+  struct Case {
+    std::uint32_t centre;
+    std::uint64_t k;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {100, 0, 100},
+      {100, 1, 99},
+      {100, 2, 101},
+      {100, 3, 98},
+      {100, 4, 102},
+      {0, 1, 0xFFFFFFFFu},
+      {0, 3, 0xFFFFFFFEu},
+      {0xFFFFFFFFu, 2, 0},
+      // The last two of a window of every value meet halfway round from the centre.
+      {0, kSeedValueCount - 1, 0x80000000u},
+      {0, kSeedValueCount - 2, 0x7FFFFFFFu},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(candidateValue(c.centre, c.k), c.expected) << c.centre << " " << c.k;
 }
 
 TEST(FindSeedTest, SeedValueIsTheLow32BitsOfTheTime) {
@@ -26,22 +47,48 @@ TEST(FindSeedTest, SeedValueIsTheLow32BitsOfTheTime) {
   EXPECT_EQ(seedValueOf(-1), 0xFFFFFFFFu);
 }
 
-TEST(FindSeedTest, ParsesSecondsAndUtcTimesAndRejectsTheRest) {
-  const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-      {"1766361600", 1766361600},
-      {"-5", -5},
-      {"2025-12-22T00:00:00Z", 1766361600},
-      {"2025-12-22 00:00Z", 1766361600},
-      {"2024-02-29T23:59:59Z", 1709251199},
-      {"2025-02-29T00:00:00Z", std::nullopt},
-      {"2025-12-22T24:00:00Z", std::nullopt},
-      {"2025-12-22T00:00:00Zulu", std::nullopt},
-      {"yesterday", std::nullopt},
-      {"", std::nullopt},
-      {"99999999999999999999", std::nullopt},
+TEST(FindSeedTest, WindowReachesHalfBelowAndTheRestAboveWithinTheYearsNamed) {
+  struct Case {
+    std::int64_t centre;
+    std::uint64_t window;
+    std::optional<std::int64_t> first;  // nullopt: out of reach
+    std::int64_t last;
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(parseTime(text), expected) << text;
-  EXPECT_TRUE(parseTime("2025-12-22 10:30:00").has_value());
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+  const Case cases[] = {
+      {1000, 1, 1000, 1000},
+      {1000, 0, 1000, 1000},
+      {1000, 20, 990, 1009},
+      {1000, 21, 990, 1010},
+      {0, kSeedValueCount, -2147483648, 2147483647},
+      {0, std::numeric_limits<std::uint64_t>::max(), -2147483648, 2147483647},
+      {kLatestTime - 43199, 86400, kLatestTime - 86399, kLatestTime},
+      {kLatestTime - 43198, 86400, std::nullopt, 0},
+      {kEarliestTime + 43200, 86400, kEarliestTime, kEarliestTime + 86399},
+      {kEarliestTime + 43199, 86400, std::nullopt, 0},
+      {kMost, 1, std::nullopt, 0},
+      {kMost, 86400, std::nullopt, 0},
+      {kLeast, kSeedValueCount, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const auto span = windowSpan(c.centre, c.window);
+    ASSERT_EQ(span.has_value(), c.first.has_value()) << c.centre << " " << c.window;
+    if (span) {
+      EXPECT_EQ(span->first, *c.first) << c.centre << " " << c.window;
+      EXPECT_EQ(span->last, c.last) << c.centre << " " << c.window;
+    }
+  }
+}
+
+TEST(FindSeedTest, AroundOutOfReachIsNamedInOneLine) {
+  EXPECT_EQ(aroundProblem(1766361600, 86400), std::nullopt);
+  EXPECT_EQ(aroundProblem(9223372036854775807, 1),
+            "--around 9223372036854775807 with a window of 1 second reaches outside the years "
+            "0000 to 9999");
+  EXPECT_EQ(aroundProblem(kLatestTime, 3),
+            "--around 253402300799 with a window of 3 seconds reaches outside the years 0000 to "
+            "9999");
 }
 
 class SeedSearchTest : public ::testing::Test {
@@ -50,57 +97,186 @@ class SeedSearchTest : public ::testing::Test {
   SeedSearchTest() : store_(sampleSeedStore(kMadeWith)) {}
   GameFiles clean() { return GameFiles::read(store_, "Clean"); }
   GameFiles target() { return GameFiles::read(store_, "Seed"); }
+  static SearchSettings threads(unsigned count) {
+    SearchSettings settings;
+    settings.threads = count;
+    return settings;
+  }
   MemoryFileStore store_;
 };
 
-TEST_F(SeedSearchTest, OnlyTheSeedValueThatMadeTheFilesMatches) {
-  const SeedSearch search(clean(), target());
-  EXPECT_TRUE(search.matches(kMadeWith));
-  EXPECT_FALSE(search.matches(kMadeWith - 1));
-  EXPECT_FALSE(search.matches(kMadeWith + 1));
+TEST_F(SeedSearchTest, EachSeedValueMatchesTheFilesItMadeAndItsTwinButNotItsNeighbours) {
+  for (std::uint32_t made : {0u, 1u, 5u, 1766361600u, 0xFFFFFFFFu}) {
+    MemoryFileStore store = sampleSeedStore(made);
+    const SeedSearch search(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"));
+    EXPECT_TRUE(search.matches(made)) << made;
+    // The generator's draws never see the top bit of its state.
+    EXPECT_TRUE(search.matches(made ^ 0x80000000u)) << made;
+    EXPECT_FALSE(search.matches(made - 1)) << made;
+    EXPECT_FALSE(search.matches(made + 1)) << made;
+  }
 }
 
 TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreads) {
-  for (std::int64_t centre : {std::int64_t{kMadeWith} + 40, std::int64_t{kMadeWith} - 37}) {
-    for (unsigned threads : {1u, 3u}) {
+  for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37}) {
+    for (unsigned count : {1u, 3u}) {
       const SeedSearch search(clean(), target());
-      EXPECT_EQ(search.find(centre, 200, threads), kMadeWith) << centre << " " << threads;
+      const SearchResult result = search.find(centre, 200, threads(count));
+      EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
+      EXPECT_EQ(result.seedValue, kMadeWith) << centre << " " << count;
+      EXPECT_EQ(result.threadsStarted, count);
     }
   }
 }
 
 TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {
   const SeedSearch search(clean(), target());
-  const auto made = std::int64_t{kMadeWith};
   // A window of w reaches w / 2 below the centre and (w - 1) / 2 above it.
-  EXPECT_EQ(search.find(made + 10, 19, 2), std::nullopt);
-  EXPECT_EQ(search.find(made + 10, 20, 2), kMadeWith);
-  EXPECT_EQ(search.find(made - 10, 20, 2), std::nullopt);
-  EXPECT_EQ(search.find(made - 10, 21, 2), kMadeWith);
+  EXPECT_EQ(search.find(kMadeWith + 10, 19, threads(2)).end, SearchEnd::NoneMatched);
+  EXPECT_EQ(search.find(kMadeWith + 10, 20, threads(2)).seedValue, kMadeWith);
+  EXPECT_EQ(search.find(kMadeWith - 10, 20, threads(2)).end, SearchEnd::NoneMatched);
+  EXPECT_EQ(search.find(kMadeWith - 10, 21, threads(2)).seedValue, kMadeWith);
 }
 
-TEST_F(SeedSearchTest, OneChangedByteAnywhereMakesEveryCandidateFail) {
-  // A byte no patch writes: only the final full comparison can see it.
+TEST_F(SeedSearchTest, WindowsRunOverEitherEndOfTheSeedValues) {
+  MemoryFileStore store = sampleSeedStore(3);
+  const SeedSearch search(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"));
+  // 3 is the candidate k = 10 around 0xFFFFFFFE: five values above it, modulo 2^32.
+  EXPECT_EQ(search.find(0xFFFFFFFEu, 10, threads(2)).end, SearchEnd::NoneMatched);
+  EXPECT_EQ(search.find(0xFFFFFFFEu, 11, threads(2)).seedValue, 3u);
+  EXPECT_EQ(search.find(8, 11, threads(2)).seedValue, 3u);
+}
+
+TEST_F(SeedSearchTest, WholeSpaceEndsAtTheMatchOrItsTwinNearestTheCentre) {
+  const SeedSearch search(clean(), target());
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {kMadeWith + 40, kMadeWith},
+      {kMadeWith + 0x80000000u - 40, kMadeWith + 0x80000000u},
+  };
+  for (const auto& [centre, expected] : cases) {
+    const SearchResult result = search.find(centre, kSeedValueCount, threads(2));
+    EXPECT_EQ(result.end, SearchEnd::Found);
+    EXPECT_EQ(result.seedValue, expected) << centre;
+  }
+}
+
+TEST_F(SeedSearchTest, OneChangedByteInAnyFileMakesTheValueFail) {
+  struct Place {
+    const char* path;
+    std::int32_t offset;
+  };
+  const Place places[] = {
+      {"Seed\\X033.BIN", 7586},  // the head byte of the first character record: the first save
+      {"Seed\\X013.BIN", kCodePairTableOffset},  // a code pair: written later in the run
+      {"Seed\\X1Z_AS.BIN", 100},                 // no patch writes it: only the final comparison
+  };
+  for (const Place& place : places) {
+    MemoryFileStore store = sampleSeedStore(kMadeWith);
+    test::pokeStoredByte(store, place.path, place.offset,
+                         (*store.find(place.path))[static_cast<std::size_t>(place.offset)] ^ 1);
+    const SeedSearch search(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"));
+    EXPECT_FALSE(search.matches(kMadeWith)) << place.path;
+  }
+}
+
+TEST_F(SeedSearchTest, SearchGoesOnWithTheThreadsThatStart) {
+  struct Case {
+    unsigned wanted;
+    unsigned startable;
+  };
+  for (const Case c : {Case{3, 0}, Case{3, 1}, Case{4, 2}, Case{2, 2}}) {
+    unsigned starts = 0;
+    SearchSettings settings = threads(c.wanted);
+    settings.startThread = [&](std::function<void()> work) {
+      if (starts == c.startable)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      ++starts;
+      return startSystemThread(std::move(work));
+    };
+    const SeedSearch search(clean(), target());
+    const SearchResult result = search.find(kMadeWith + 40, 200, settings);
+    EXPECT_EQ(result.threadsStarted, c.startable) << c.wanted << " " << c.startable;
+    EXPECT_EQ(result.end, c.startable == 0 ? SearchEnd::NoThreadStarted : SearchEnd::Found);
+    EXPECT_EQ(result.threadFailure.empty(), c.startable == c.wanted);
+    if (c.startable > 0) {
+      EXPECT_EQ(result.seedValue, kMadeWith);
+    }
+  }
+}
+
+TEST_F(SeedSearchTest, ThreadsAskedForAreBounded) {
+  unsigned starts = 0;
+  SearchSettings settings = threads(kMostSearchThreads + 1);
+  settings.startThread = [&](std::function<void()> work) {
+    ++starts;
+    return startSystemThread(std::move(work));
+  };
+  const SeedSearch search(clean(), target());
+  EXPECT_EQ(search.find(kMadeWith, 1, settings).threadsStarted, kMostSearchThreads);
+  EXPECT_EQ(starts, kMostSearchThreads);
+}
+
+TEST_F(SeedSearchTest, StopEndsTheSearchWithoutAnAnswer) {
+  // No seed value makes these files, so only the stop ends a search of every value.
   test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
                        (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
   const SeedSearch search(clean(), target());
-  EXPECT_FALSE(search.matches(kMadeWith));
+  std::stop_source stop;
+  SearchSettings settings = threads(2);
+  settings.stop = stop.get_token();
+  settings.progress = [&](std::uint64_t, std::uint64_t) { stop.request_stop(); };
+  EXPECT_EQ(search.find(kMadeWith, kSeedValueCount, settings).end, SearchEnd::Stopped);
+}
+
+TEST_F(SeedSearchTest, StopBeforeTheStartClaimsNothingEvenAtTheCentre) {
+  const SeedSearch search(clean(), target());
+  std::stop_source stop;
+  stop.request_stop();
+  SearchSettings settings = threads(2);
+  settings.stop = stop.get_token();
+  EXPECT_EQ(search.find(kMadeWith, 200, settings).end, SearchEnd::Stopped);
 }
 
 TEST_F(SeedSearchTest, ReportsProgressUpToTheWholeWindow) {
   const SeedSearch search(clean(), target());
   std::uint64_t last = 0;
   std::uint64_t total = 0;
-  search.find(std::int64_t{kMadeWith} + 100000, 3000, 2,
-              [&](std::uint64_t tried, std::uint64_t all) {
-                EXPECT_GE(tried, last);
-                last = tried;
-                total = all;
-              });
+  SearchSettings settings = threads(2);
+  settings.progress = [&](std::uint64_t tried, std::uint64_t all) {
+    EXPECT_GE(tried, last);
+    last = tried;
+    total = all;
+  };
+  search.find(kMadeWith + 100000, 3000, settings);
   EXPECT_LE(last, 3000u);
   if (total != 0) {
     EXPECT_EQ(total, 3000u);
   }
+}
+
+TEST(FindSeedTest, ProgressNamesTheCountThenTheRateAndTheTimeLeft) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct Case {
+    std::uint64_t tried;
+    std::uint64_t total;
+    std::chrono::steady_clock::duration elapsed;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 86400, seconds{0}, "0 of 86400 seed values tried"},
+      {5, 86400, seconds{0}, "5 of 86400 seed values tried"},
+      {0, 1, seconds{1}, "0 of 1 seed value tried"},
+      {1, 1, seconds{1}, "1 of 1 seed value tried, 1 a second, 0 s left"},
+      {1000, 86400, milliseconds{2000},
+       "1000 of 86400 seed values tried, 500 a second, 2 min 51 s left"},
+      {5700000, 2147483648, seconds{1},
+       "5700000 of 2147483648 seed values tried, 5.7 million a second, 6 min 16 s left"},
+      // Part of a second left is a second.
+      {43200, 86400, milliseconds{10},
+       "43200 of 86400 seed values tried, 4.3 million a second, 1 s left"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatProgress(c.tried, c.total, c.elapsed), c.line);
 }
 
 FindSeedOptions optionsIn(const test::TempFolder& folder) {
@@ -110,21 +286,80 @@ FindSeedOptions optionsIn(const test::TempFolder& folder) {
   return options;
 }
 
-TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
-  test::TempFolder folder;
+// A folder with a seed that generate made from the clock; returns the seed value it printed.
+std::string generateInto(const test::TempFolder& folder) {
   writeSampleFolder(folder.path());
   std::ostringstream generated;
   std::ostringstream ignored;
-  ASSERT_EQ(runGenerate({std::nullopt, folder.path() / "Clean", folder.path() / "Seed", {}},
+  EXPECT_EQ(runGenerate({std::nullopt, folder.path() / "Clean", folder.path() / "Seed", {}},
                         generated, ignored),
             0);
-  const std::string made = generated.str().substr(11, generated.str().find('\n') - 11);
+  return generated.str().substr(11, generated.str().find('\n') - 11);
+}
+
+TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
+  test::TempFolder folder;
+  const std::string made = generateInto(folder);
   std::ostringstream out;
   std::ostringstream err;
   FindSeedOptions options = optionsIn(folder);
   options.window = 600;
   EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
   EXPECT_EQ(out.str().rfind("seed value " + made + "\nfingerprint ", 0), 0u) << out.str();
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(RunFindSeedTest, StopOrNoThreadEndsWithoutAClaim) {
+  test::TempFolder folder;
+  generateInto(folder);
+  std::stop_source stopped;
+  stopped.request_stop();
+  const auto noThread = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  struct Case {
+    bool stop;
+    bool threadStarts;
+    int status;
+    std::string errorStart;
+  };
+  const Case cases[] = {
+      {true, true, 130, "the search was stopped before its end\n"},
+      {false, false, 1, "cannot start a thread to search with: "},
+  };
+  for (const Case& c : cases) {
+    FindSeedOptions options = optionsIn(folder);
+    options.window = 600;
+    if (c.stop) options.stop = stopped.get_token();
+    if (!c.threadStarts) options.startThread = noThread;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runFindSeed(options, out, err), c.status);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind(c.errorStart, 0), 0u) << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << err.str();
+  }
+}
+
+TEST(RunFindSeedTest, FewerThreadsThanAskedForAreNamedAndTheSearchGoesOn) {
+  test::TempFolder folder;
+  const std::string made = generateInto(folder);
+  FindSeedOptions options = optionsIn(folder);
+  options.window = 600;
+  options.threads = 3;
+  unsigned starts = 0;
+  options.startThread = [&](std::function<void()> work) {
+    if (starts == 1)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    ++starts;
+    return startSystemThread(std::move(work));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runFindSeed(options, out, err), 0);
+  EXPECT_EQ(out.str().rfind("seed value " + made + "\n", 0), 0u) << out.str();
+  EXPECT_EQ(err.str().rfind("only 1 of 3 threads could be started (", 0), 0u) << err.str();
+  EXPECT_NE(err.str().find("; the search ran on that one\n"), std::string::npos) << err.str();
 }
 
 TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
@@ -138,6 +373,46 @@ TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("X013.BIN: cannot be read from the Seed folder"), std::string::npos)
       << err.str();
+}
+
+TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
+  test::TempFolder folder;
+  generateInto(folder);
+  struct Case {
+    std::uint64_t window;
+    std::string line;
+  };
+  // Far from the clock's time that generate took.
+  const std::int64_t around = 0x80000000LL + std::int64_t{1766361600};
+  const Case cases[] = {
+      {1,
+       "the seed value of 2094-01-09 03:14:08 UTC does not make this Seed folder: widen --window "
+       "or give --around\n"},
+      {3,
+       "no seed value from 2094-01-09 03:14:07 UTC to 2094-01-09 03:14:09 UTC makes this Seed "
+       "folder: widen --window, give --around or search --all\n"},
+  };
+  for (const Case& c : cases) {
+    FindSeedOptions options = optionsIn(folder);
+    options.around = around;
+    options.window = c.window;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runFindSeed(options, out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), c.line);
+  }
+}
+
+TEST(RunFindSeedTest, AroundOutOfReachIsRefusedBeforeReading) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  FindSeedOptions options = optionsIn(folder);
+  options.around = std::numeric_limits<std::int64_t>::max();
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runFindSeed(options, out, err), 2);
+  EXPECT_EQ(err.str(), *aroundProblem(*options.around, options.window) + "\n");
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ std::string gameFilePath(std::string_view folder, std::string_view baseName) {
 
 std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", baseName); }
 
-void FileImage::loadImage(std::string_view path) {
+void WholeFileImage::loadImage(std::string_view path) {
   bytes_.clear();
+  setWindow(nullptr, 0, 0);
   skippedWrites_ = 0;
   writable_ = false;
   if (report_.isBlocked(path)) return;
@@ -23,23 +24,21 @@ void FileImage::loadImage(std::string_view path) {
     return;
   }
   bytes_ = std::move(result.bytes);
+  setWindow(bytes_.data(), 0, static_cast<std::uint32_t>(bytes_.size()));
   writable_ = true;
 }
 
-void FileImage::pokeByte(std::int32_t offset, std::int32_t value) {
-  if (offset < 0 || offset >= length()) {
-    if (writable_) ++skippedWrites_;
-    return;
-  }
-  bytes_[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value & 0xFF);
+void WholeFileImage::pokeOutsideWindow(std::int32_t, std::int32_t) {
+  if (writable_) ++skippedWrites_;
 }
 
-void FileImage::saveImage(std::string_view path) {
+void WholeFileImage::saveImage(std::string_view path) {
   if (writable_) {
     if (skippedWrites_ > 0) report_.writesSkipped(path, skippedWrites_);
     if (store_.write(path, bytes_).status != WriteStatus::Ok) report_.writeFailed(path);
   }
   bytes_.clear();
+  setWindow(nullptr, 0, 0);
   skippedWrites_ = 0;
   writable_ = false;
 }

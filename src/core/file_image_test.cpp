@@ -21,7 +21,7 @@ class FileImageTest : public ::testing::Test {
 
   MemoryFileStore store;
   PatchReport report;
-  FileImage image{store, report};
+  WholeFileImage image{store, report};
 };
 
 TEST_F(FileImageTest, SeedPathAddsFolderAndExtension) {
@@ -122,6 +122,29 @@ TEST_F(FileImageTest, StampPastEndCountsEveryByteOutside) {
   image.stampMarker(5, 1552, "Seed\\X1S_RM01.BIN");
   EXPECT_EQ(report.lines(), std::vector<std::string>{
                                 "SHORT FILE Seed\\X1S_RM01.BIN: 3 writes past its end skipped"});
+}
+
+// Bytes 4 to 7 of an eight-byte file in the window; the pokes outside it are kept aside.
+class PartWindowImage final : public FileImage {
+ public:
+  void loadImage(std::string_view) override { setWindow(bytes.data() + 4, 4, 4); }
+  void saveImage(std::string_view) override { setWindow(nullptr, 0, 0); }
+  Bytes bytes = Bytes(8, 0);
+  std::vector<std::int32_t> outside;
+
+ private:
+  void pokeOutsideWindow(std::int32_t offset, std::int32_t) override { outside.push_back(offset); }
+};
+
+TEST(FileImageWindowTest, PokesOutsideTheWindowAnyWhereGoAsideAndNoneAfterTheSave) {
+  PartWindowImage image;
+  image.loadImage("Seed\\X013.BIN");
+  for (std::int32_t offset : {4, 7, 3, 8, -1, -2147483647 - 1, 2147483647})
+    image.pokeByte(offset, 0x1FF);
+  image.saveImage("Seed\\X013.BIN");
+  image.pokeByte(5, 1);
+  EXPECT_EQ(image.bytes, (Bytes{0, 0, 0, 0, 0xFF, 0, 0, 0xFF}));
+  EXPECT_EQ(image.outside, (std::vector<std::int32_t>{3, 8, -1, -2147483647 - 1, 2147483647, 5}));
 }
 
 }  // namespace

@@ -13,13 +13,33 @@ namespace ostravale {
 // roster orders, the treasure table) goes through the run sequence, not through this object.
 struct SeedRun {
   SeedRun(FileStore& seedFiles, Console& out, RandomSource& generator)
-      : files(seedFiles), console(out), random(generator), image(seedFiles, report) {}
+      : SeedRun(seedFiles, out, generator, nullptr) {}
+
+  // The phases patch through the caller's image instead of whole files of seedFiles: a search
+  // runs many candidates without copying a file for each.
+  SeedRun(FileStore& seedFiles, Console& out, RandomSource& generator, FileImage& patchImage)
+      : SeedRun(seedFiles, out, generator, &patchImage) {}
+
+  SeedRun(const SeedRun&) = delete;
+  SeedRun& operator=(const SeedRun&) = delete;
 
   FileStore& files;
   Console& console;
   RandomSource& random;
   PatchReport report;
-  FileImage image;
+
+ private:
+  SeedRun(FileStore& seedFiles, Console& out, RandomSource& generator, FileImage* patchImage)
+      : files(seedFiles),
+        console(out),
+        random(generator),
+        wholeFiles_(seedFiles, report),
+        image(patchImage != nullptr ? *patchImage : wholeFiles_) {}
+
+  WholeFileImage wholeFiles_;
+
+ public:
+  FileImage& image;
   bool stagingError = false;
 };
 

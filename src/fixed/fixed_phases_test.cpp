@@ -150,7 +150,7 @@ TEST_F(FixedStepsTest, FiveStampCyclesOnX1ascaslEqualOneCycle) {
   MemoryFileStore oneCycleStore;
   oneCycleStore.write(kPath, staged);
   PatchReport report;
-  FileImage image(oneCycleStore, report);
+  WholeFileImage image(oneCycleStore, report);
   image.loadImage(kPath);
   for (const MarkerStamp& stamp : kMarkerStamps) {
     if (stamp.fileName != "X1ASCASL") continue;

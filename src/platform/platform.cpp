@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -21,6 +23,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -507,6 +510,12 @@ void StandardConsole::printProblem(std::string_view line) {
 
 void StandardConsole::pauseForKey() { (void)std::system("pause"); }
 
+struct InterruptWatch::State {};
+
+InterruptWatch::InterruptWatch(std::stop_source) {}
+
+InterruptWatch::~InterruptWatch() = default;
+
 #else
 
 namespace {
@@ -540,6 +549,41 @@ void waitForKeyOnTerminal() {
 }
 
 }  // namespace
+
+struct InterruptWatch::State {
+  sigset_t interrupt;
+  sigset_t previous;
+  std::atomic<bool> ending{false};
+  std::thread taker;
+};
+
+InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_unique<State>()) {
+  sigemptyset(&state_->interrupt);
+  sigaddset(&state_->interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &state_->interrupt, &state_->previous);
+  try {
+    state_->taker = std::thread([state = state_.get(), source]() mutable {
+      // Looks at ending now and then, so that the watch can end without a signal.
+      const timespec tick{0, 50'000'000};
+      while (!state->ending.load()) {
+        if (sigtimedwait(&state->interrupt, nullptr, &tick) == SIGINT) {
+          source.request_stop();
+          return;
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+    state_.reset();
+  }
+}
+
+InterruptWatch::~InterruptWatch() {
+  if (!state_) return;
+  state_->ending.store(true);
+  state_->taker.join();
+  pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+}
 
 void StandardConsole::pauseForKey() {
   std::fputs("Press any key to continue . . . ", stderr);

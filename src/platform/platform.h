@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 
 #include "core/console.h"
@@ -61,6 +62,22 @@ class StandardConsole : public Console {
   // Standard error.
   void printProblem(std::string_view line) override;
   void pauseForKey() override;
+};
+
+// While it lives, Ctrl-C (SIGINT) requests a stop of source instead of ending the process: a
+// thread of its own takes the signal, which the thread that makes the watch and every thread it
+// starts meanwhile hold back. Without a thread to spare, or on Windows, Ctrl-C ends the process
+// as it always does.
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::stop_source source);
+  ~InterruptWatch();
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace ostravale

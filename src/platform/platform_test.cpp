@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <stop_token>
 #include <string>
 #include <system_error>
 
@@ -259,6 +262,27 @@ TEST(ClockSeedValueTest, IsLowBitsOfCalendarTime) {
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
   EXPECT_LE(seed - before, after - before);
 }
+
+#ifndef _WIN32
+TEST(InterruptWatchTest, SigintSentToTheProcessStopsTheSourceInsteadOfEndingIt) {
+  std::stop_source source;
+  std::promise<void> stopped;
+  const std::stop_callback onStop(source.get_token(), [&] { stopped.set_value(); });
+  {
+    const InterruptWatch watch(source);
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    // Only a guard against a hang: the signal is taken at once.
+    EXPECT_EQ(stopped.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  }
+  EXPECT_TRUE(source.stop_requested());
+}
+
+TEST(InterruptWatchTest, WatchThatSawNoSignalStopsNothing) {
+  std::stop_source source;
+  { const InterruptWatch watch(source); }
+  EXPECT_FALSE(source.stop_requested());
+}
+#endif
 
 }  // namespace
 }  // namespace ostravale
