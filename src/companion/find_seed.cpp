@@ -16,6 +16,7 @@
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/time_text.h"
+#include "companion/verify.h"
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
@@ -32,13 +33,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
-}
-
-// "1 thread", "3 threads".
-std::string countOf(std::uint64_t count, std::string_view thing) {
-  std::string text = std::to_string(count) + " " + std::string(thing);
-  if (count != 1) text += 's';
-  return text;
 }
 
 std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder) {
@@ -78,7 +72,7 @@ std::optional<TimeSpan> windowSpan(std::int64_t centre, std::uint64_t window) {
 std::optional<std::string> aroundProblem(std::int64_t around, std::uint64_t window) {
   if (windowSpan(around, window)) return std::nullopt;
   return "--around " + std::to_string(around) + " with a window of " +
-         countOf(std::min(window, kSeedValueCount), "second") +
+         counted(std::min(window, kSeedValueCount), "second", "seconds") +
          " reaches outside the years 0000 to 9999";
 }
 
@@ -353,7 +347,8 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
 
 std::string formatProgress(std::uint64_t tried, std::uint64_t total,
                            std::chrono::steady_clock::duration elapsed) {
-  std::string line = std::to_string(tried) + " of " + countOf(total, "seed value") + " tried";
+  std::string line =
+      std::to_string(tried) + " of " + counted(total, "seed value", "seed values") + " tried";
   const double seconds = std::chrono::duration<double>(elapsed).count();
   if (tried == 0 || seconds <= 0) return line;
   const double perSecond = static_cast<double>(tried) / seconds;
@@ -386,22 +381,9 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   FolderFileStore store(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");
-  bool whole = true;
-  for (std::size_t i = 0; i < clean.all().size(); ++i) {
-    const std::string name = std::string(clean[i].name) + ".BIN";
-    if (!clean[i].readable()) {
-      err << name << ": cannot be read from the Clean folder\n";
-      whole = false;
-    } else if (!target[i].readable()) {
-      err << name << ": cannot be read from the Seed folder\n";
-      whole = false;
-    } else if (target[i].bytes.size() != clean[i].bytes.size()) {
-      err << name << ": expected " << countOf(clean[i].bytes.size(), "byte")
-          << " as in Clean, found " << target[i].bytes.size() << "\n";
-      whole = false;
-    }
-  }
-  if (!whole) {
+  const std::vector<Problem> problems = wholeFileProblems(clean, target);
+  for (const Problem& problem : problems) err << problemLine(problem) << "\n";
+  if (!problems.empty()) {
     err << "no seed value can make this Seed folder from this Clean folder\n";
     return 1;
   }
@@ -443,8 +425,9 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
     return 1;
   }
   if (result.threadsStarted < settings.threads) {
-    err << "only " << result.threadsStarted << " of " << countOf(settings.threads, "thread")
-        << " could be started (" << result.threadFailure << "); the search ran on "
+    err << "only " << result.threadsStarted << " of "
+        << counted(settings.threads, "thread", "threads") << " could be started ("
+        << result.threadFailure << "); the search ran on "
         << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
   }
   if (result.end == SearchEnd::Stopped) {

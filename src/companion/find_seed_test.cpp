@@ -371,8 +371,9 @@ TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
   options.around = 0;
   EXPECT_EQ(runFindSeed(options, out, err), 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("X013.BIN: cannot be read from the Seed folder"), std::string::npos)
-      << err.str();
+  // The same lines as verify's for the files that keep the folder from being a seed at all.
+  EXPECT_NE(err.str().find("X013.BIN: expected a file of "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("no seed value can make this Seed folder"), std::string::npos);
 }
 
 TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {

@@ -105,50 +105,11 @@ class Checker {
   }
 
   void checkFiles() {
+    problems_ = wholeFileProblems(clean_, seed_);
     for (std::size_t i = 0; i < seed_.all().size(); ++i) {
-      const GameFile& clean = clean_[i];
-      const GameFile& seed = seed_[i];
-      if (!clean.readable()) {
-        report(i, std::nullopt, "a readable file in the Clean folder", none(clean));
-      } else if (seed.status == ReadStatus::CannotOpen || seed.status == ReadStatus::Ambiguous) {
-        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()), none(seed));
-      } else if (!seed.readable()) {
-        report(i, std::nullopt, "a file of " + bytes(clean.bytes.size()),
-               "a file that cannot be read whole");
-      } else if (seed.bytes.size() != clean.bytes.size()) {
-        report(i, std::nullopt, bytes(clean.bytes.size()), bytes(seed.bytes.size()));
-      } else if (!holdsEveryPlace(i, seed.bytes.size())) {
-        // As short in Clean: the classic run calls it a short file, and so must verify.
-        problems_.push_back({i,
-                             std::nullopt,
-                             {},
-                             {},
-                             bytes(seed.bytes.size()) + ", shorter than the " +
-                                 counted(placeCount(i), "place", "places") +
-                                 " the tool writes: not the disc's file"});
-      } else {
-        usable_[i] = true;
-      }
+      usable_[i] = std::none_of(problems_.begin(), problems_.end(),
+                                [i](const Problem& problem) { return problem.file == i; });
     }
-  }
-
-  static std::string bytes(std::size_t count) { return counted(count, "byte", "bytes"); }
-  static std::string none(const GameFile& file) {
-    return file.reason.empty() ? "none" : "none: " + file.reason;
-  }
-
-  const std::set<std::int32_t>* placesOf(std::size_t file) const {
-    const auto places = writePlaces_.find(foldPath(seedPath(kStagingList[file])));
-    return places == writePlaces_.end() ? nullptr : &places->second;
-  }
-  std::size_t placeCount(std::size_t file) const {
-    const auto* places = placesOf(file);
-    return places == nullptr ? 0 : places->size();
-  }
-  bool holdsEveryPlace(std::size_t file, std::size_t size) const {
-    const auto* places = placesOf(file);
-    return places == nullptr || places->empty() ||
-           static_cast<std::size_t>(*places->rbegin()) < size;
   }
 
   void addPlace(std::string_view nameOrPath, std::int32_t offset) {
@@ -162,7 +123,7 @@ class Checker {
   }
 
   void markPlaces() {
-    for (const auto& [path, offsets] : writePlaces_) {
+    for (const auto& [path, offsets] : possibleWritePlaces()) {
       for (std::int32_t offset : offsets) addPlace(path, offset);
     }
   }
@@ -378,11 +339,50 @@ class Checker {
   const GameFiles& seed_;
   std::vector<bool> usable_;
   std::vector<std::vector<bool>> places_;
-  const WritePlaces writePlaces_ = possibleWritePlaces();
   std::vector<Problem> problems_;
 };
 
 }  // namespace
+
+std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed) {
+  const WritePlaces places = possibleWritePlaces();
+  const auto bytes = [](std::size_t count) { return counted(count, "byte", "bytes"); };
+  const auto none = [](const GameFile& file) {
+    return file.reason.empty() ? std::string("none") : "none: " + file.reason;
+  };
+  std::vector<Problem> problems;
+  for (std::size_t i = 0; i < seed.all().size(); ++i) {
+    const GameFile& cleanFile = clean[i];
+    const GameFile& seedFile = seed[i];
+    const auto written = places.find(foldPath(seedPath(cleanFile.name)));
+    const std::size_t placeCount = written == places.end() ? 0 : written->second.size();
+    const std::size_t needed =
+        placeCount == 0 ? 0 : static_cast<std::size_t>(*written->second.rbegin()) + 1;
+    auto report = [&](std::string expected, std::string found) {
+      problems.push_back({i, std::nullopt, std::move(expected), std::move(found), {}});
+    };
+    if (!cleanFile.readable()) {
+      report("a readable file in the Clean folder", none(cleanFile));
+    } else if (seedFile.status == ReadStatus::CannotOpen ||
+               seedFile.status == ReadStatus::Ambiguous) {
+      report("a file of " + bytes(cleanFile.bytes.size()), none(seedFile));
+    } else if (!seedFile.readable()) {
+      report("a file of " + bytes(cleanFile.bytes.size()), "a file that cannot be read whole");
+    } else if (seedFile.bytes.size() != cleanFile.bytes.size()) {
+      report(bytes(cleanFile.bytes.size()), bytes(seedFile.bytes.size()));
+    } else if (seedFile.bytes.size() < needed) {
+      // As short in Clean: the classic run calls it a short file, and so must verify.
+      problems.push_back({i,
+                          std::nullopt,
+                          {},
+                          {},
+                          bytes(seedFile.bytes.size()) + ", shorter than the " +
+                              counted(placeCount, "place", "places") +
+                              " the tool writes: not the disc's file"});
+    }
+  }
+  return problems;
+}
 
 std::string problemLine(const Problem& problem) {
   std::string line(kStagingList[problem.file]);

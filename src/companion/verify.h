@@ -27,6 +27,11 @@ struct Problem {
 // "X019.BIN: expected 32768 bytes, found 100 bytes" or "X1MARY.BIN: 0 bytes, shorter than ...".
 std::string problemLine(const Problem& problem);
 
+// The files that keep seed from being a seed of clean at all: missing or unreadable in either
+// folder, of another size than in Clean, or shorter than the places the tool writes in them.
+// Shared by verify and find-seed.
+std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed);
+
 // Everything that keeps seed from being a whole, consistent seed of clean, sorted by file in
 // staging list order, then offset.
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
