@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -30,6 +31,16 @@ const CLI::Validator kDecimal(
       return std::string();
     },
     "DECIMAL");
+
+// --clean and --seed, the same for every subcommand that takes them.
+void addCleanOption(CLI::App& command, std::filesystem::path& clean) {
+  command.add_option("--clean", clean, "Folder of the 78 game files (default: Clean)")
+      ->check(CLI::ExistingDirectory);
+}
+void addSeedOption(CLI::App& command, std::filesystem::path& seed) {
+  command.add_option("--seed", seed, "Folder of the seed (default: Seed)")
+      ->check(CLI::ExistingDirectory);
+}
 
 const CLI::Validator kTimeText(
     [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
@@ -66,9 +77,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                    "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
       ->transform(kDecimal)
       ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
-  generateCommand
-      ->add_option("--clean", generate.clean, "Folder of the 78 game files (default: Clean)")
-      ->check(CLI::ExistingDirectory);
+  addCleanOption(*generateCommand, generate.clean);
   generateCommand->add_option("--out", generate.out,
                               "Folder for the seed, made if absent (default: Seed)");
   generateCommand->add_option("--spoiler", spoilerFile,
@@ -77,30 +86,23 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   SpoilerOptions spoiler;
   auto* spoilerCommand = app.add_subcommand(
       "spoiler", "Tell who joins where, what lies where and the code pairs of a seed");
-  spoilerCommand
-      ->add_option("--clean", spoiler.clean, "Folder of the 78 game files (default: Clean)")
-      ->check(CLI::ExistingDirectory);
-  spoilerCommand->add_option("--seed", spoiler.seed, "Folder of the seed (default: Seed)")
-      ->check(CLI::ExistingDirectory);
+  addCleanOption(*spoilerCommand, spoiler.clean);
+  addSeedOption(*spoilerCommand, spoiler.seed);
   spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
 
   VerifyOptions verify;
   auto* verifyCommand = app.add_subcommand(
       "verify", "Check that a Seed folder is a whole, consistent seed of the Clean folder");
-  verifyCommand->add_option("--clean", verify.clean, "Folder of the 78 game files (default: Clean)")
-      ->check(CLI::ExistingDirectory);
-  verifyCommand->add_option("--seed", verify.seed, "Folder of the seed (default: Seed)")
-      ->check(CLI::ExistingDirectory);
+  addCleanOption(*verifyCommand, verify.clean);
+  addSeedOption(*verifyCommand, verify.seed);
 
   FindSeedOptions findSeed;
   std::string around;
   bool allSeedValues = false;
   auto* findCommand =
       app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
-  findCommand->add_option("--clean", findSeed.clean, "Folder of the 78 game files (default: Clean)")
-      ->check(CLI::ExistingDirectory);
-  findCommand->add_option("--seed", findSeed.seed, "Folder of the seed (default: Seed)")
-      ->check(CLI::ExistingDirectory);
+  addCleanOption(*findCommand, findSeed.clean);
+  addSeedOption(*findCommand, findSeed.seed);
   findCommand
       ->add_option(
           "--around", around,
