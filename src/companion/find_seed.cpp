@@ -15,6 +15,7 @@
 
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/seed_roster.h"
 #include "companion/time_text.h"
 #include "companion/verify.h"
 #include "core/file_image.h"
@@ -82,7 +83,31 @@ struct SeedSearch::Staged {
   std::vector<Bytes> base;  // each file as staging puts it into the seed in memory
   std::vector<Bytes> target;
   bool sizesAgree = true;
+  // The roster that every scenario byte of the target names, when they all agree: a candidate
+  // whose shuffle gives another one makes other scenario bytes.
+  std::optional<RosterOrders> roster;
 };
+
+namespace {
+
+std::optional<RosterOrders> agreedRoster(const RosterReading& reading) {
+  if (!reading.orders) return std::nullopt;
+  for (const JoinPointReading& point : reading.points) {
+    for (const RecruitByte& byte : point.bytes) {
+      if (!point.recruit || !byte.value ||
+          substitutionValue(*byte.row, *point.recruit) != *byte.value) {
+        return std::nullopt;
+      }
+    }
+  }
+  return reading.orders;
+}
+
+bool sameRoster(const RosterOrders& a, const RosterOrders& b) {
+  return a.earlyOrder == b.earlyOrder && a.lateOrder == b.lateOrder;
+}
+
+}  // namespace
 
 // One thread's candidates. The phases patch working copies of the staged files where they lie:
 // each copy is made at the thread's first load of its file and put back after every candidate,
@@ -97,7 +122,8 @@ class SeedSearch::Candidate final : public FileImage {
         run_(unusedFiles_, console_, generator_, *this) {}
 
   bool matches(std::uint32_t seedValue) {
-    return staged_.sizesAgree && passesFirstFile(seedValue) && makesTarget(seedValue);
+    return staged_.sizesAgree && shufflesTheTargetsRoster(seedValue) &&
+           passesFirstFile(seedValue) && makesTarget(seedValue);
   }
 
   void loadImage(std::string_view path) override {
@@ -133,6 +159,14 @@ class SeedSearch::Candidate final : public FileImage {
     std::uint32_t end = 0;
     bool touched = false;  // by the current candidate
   };
+
+  // The run's first draws are the roster shuffle's 19: a seed value that shuffles another
+  // roster than the one the target's scenario bytes name cannot make them.
+  bool shufflesTheTargetsRoster(std::uint32_t seedValue) {
+    if (!staged_.roster) return true;
+    generator_.srand(seedValue);
+    return sameRoster(shuffleRoster(run_), *staged_.roster);
+  }
 
   // The run saves x033 first, after the roster shuffle's 19 draws: almost every wrong seed value
   // already gives it a byte that the target does not have.
@@ -268,6 +302,7 @@ SeedSearch::SeedSearch(const GameFiles& clean, const GameFiles& target)
     if (staged == nullptr || staged_->target.back().size() != staged->size())
       staged_->sizesAgree = false;
   }
+  staged_->roster = agreedRoster(readRoster(target));
 }
 
 SeedSearch::~SeedSearch() = default;
