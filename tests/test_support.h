@@ -24,8 +24,6 @@ inline constexpr bool kWindows = false;
 inline constexpr std::string_view kNoSymlinksOnWindows =
     "the Windows runtime of this build cannot make symbolic links";
 inline constexpr std::string_view kNoFifosOnWindows = "Windows has no FIFOs in its folders";
-inline constexpr std::string_view kNoFolderLockOnWindows =
-    "the Windows build does not hold the Seed folder against a second run";
 inline constexpr std::string_view kOneSpellingOnWindows =
     "the Windows file system keeps one file for all letter cases of a name";
 

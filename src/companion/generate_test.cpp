@@ -168,7 +168,6 @@ TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
 
 // Two generate runs into one folder at once: the second writes nothing and says so.
 TEST(GenerateTest, SecondRunIntoTheSameFolderAtOnceIsRefused) {
-  if (test::kWindows) GTEST_SKIP() << test::kNoFolderLockOnWindows;
   TempFolder folder;
   writeSampleFolder(folder.path());
   DiskFileStore first(folder.path());

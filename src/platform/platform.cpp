@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -121,9 +122,49 @@ std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::st
 struct DiskFileStore::State {
   std::filesystem::path root;
   std::vector<std::filesystem::path> readFolders;
+  std::map<std::wstring, HANDLE> locks;  // by folder path: the folder held for this store, or null
   unsigned replacements = 0;
 
+  ~State() {
+    for (const auto& [folder, held] : locks) {
+      if (held == nullptr) continue;
+      ReleaseSemaphore(held, 1, nullptr);
+      CloseHandle(held);
+    }
+  }
+
   std::filesystem::path resolve(std::string_view path) const { return resolveToolPath(root, path); }
+
+  // One store at a time writes into a folder, as on other systems. The token is a semaphore of
+  // one named after the folder's identity on its volume: a file lock would need a file in the
+  // folder, and the system drops the semaphore with the last run that has it open, however that
+  // run ended. A semaphore, unlike a mutex, also refuses a second store of the same thread.
+  bool holdsFolder(const std::filesystem::path& folder) {
+    auto [it, inserted] = locks.try_emplace(folder.wstring(), nullptr);
+    if (!inserted) return it->second != nullptr;
+    const HANDLE opened = CreateFileW(folder.wstring().c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+      locks.erase(it);  // no such folder yet: the write itself says why
+      return true;
+    }
+    BY_HANDLE_FILE_INFORMATION identity{};
+    const bool known = GetFileInformationByHandle(opened, &identity) != 0;
+    CloseHandle(opened);
+    if (!known) return false;
+    std::array<wchar_t, 96> name{};
+    std::swprintf(name.data(), name.size(), L"Local\\ostravale-randomizer-folder-%08lx-%08lx%08lx",
+                  identity.dwVolumeSerialNumber, identity.nFileIndexHigh, identity.nFileIndexLow);
+    const HANDLE token = CreateSemaphoreW(nullptr, 1, 1, name.data());
+    if (token == nullptr) return false;
+    if (WaitForSingleObject(token, 0) != WAIT_OBJECT_0) {
+      CloseHandle(token);
+      return false;
+    }
+    it->second = token;
+    return true;
+  }
 };
 
 DiskFileStore::DiskFileStore(std::filesystem::path root) : state_(std::make_unique<State>()) {
@@ -165,6 +206,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   for (const auto& readFolder : state_->readFolders) {
     if (liesWithin(folder, readFolder))
       return {WriteStatus::CannotOpen, "it lies in the folder of the files the seed is made from"};
+  }
+  if (!state_->holdsFolder(folder)) {
+    return {WriteStatus::CannotOpen, "another run is writing into its folder"};
   }
   const auto status = std::filesystem::symlink_status(file, ec);
   if (std::filesystem::is_symlink(status)) {

@@ -131,6 +131,20 @@ TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
   EXPECT_EQ(result.reason, std::generic_category().message(ENOENT));
 }
 
+// Two runs at once into one Seed folder: the second one writes nothing while the first is on.
+TEST_F(DiskFileStoreTest, SecondStoreWritingTheSameFolderIsRefused) {
+  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  {
+    DiskFileStore second{folder.path()};
+    const WriteResult refused = second.write("Seed\\X019.BIN", Bytes{2});
+    EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
+    EXPECT_EQ(refused.reason, "another run is writing into its folder");
+    EXPECT_EQ(second.write("Clean\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
+  }
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/X019.BIN")));
+  ASSERT_EQ(store.write("Seed\\X019.BIN", Bytes{3}).status, WriteStatus::Ok);
+}
+
 #ifndef _WIN32
 // What a write may not replace, and what must stay as it was around it.
 struct RefusedCase {
@@ -198,20 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "a file the seed is made from links to it"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Two runs at once into one Seed folder: the second one writes nothing while the first is on.
-TEST_F(DiskFileStoreTest, SecondStoreWritingTheSameFolderIsRefused) {
-  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
-  {
-    DiskFileStore second{folder.path()};
-    const WriteResult refused = second.write("Seed\\X019.BIN", Bytes{2});
-    EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
-    EXPECT_EQ(refused.reason, "another run is writing into its folder");
-    EXPECT_EQ(second.write("Clean\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
-  }
-  EXPECT_FALSE(std::filesystem::exists(at("Seed/X019.BIN")));
-  ASSERT_EQ(store.write("Seed\\X019.BIN", Bytes{3}).status, WriteStatus::Ok);
-}
 
 TEST_F(DiskFileStoreTest, ReadOnlyFileIsKept) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
