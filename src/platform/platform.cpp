@@ -107,6 +107,24 @@ std::filesystem::path temporaryBeside(const std::filesystem::path& file, unsigne
   return file.parent_path() / name;
 }
 
+// Whether name is a new file of temporaryBeside's pattern for file, of any process and number:
+// what a run killed during a write left behind.
+bool isLeftoverBeside(std::string_view name, std::string_view file) {
+  constexpr std::string_view marker = ".new-";
+  if (name.size() <= 1 + file.size() + marker.size() || name.front() != '.') return false;
+  if (foldPath(name.substr(1, file.size())) != foldPath(file)) return false;
+  std::string_view numbers = name.substr(1 + file.size());
+  if (!numbers.starts_with(marker)) return false;
+  numbers.remove_prefix(marker.size());
+  const auto isNumber = [](std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const auto dash = numbers.find('-');
+  return dash != std::string_view::npos && isNumber(numbers.substr(0, dash)) &&
+         isNumber(numbers.substr(dash + 1));
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -123,6 +141,7 @@ struct DiskFileStore::State {
   std::filesystem::path root;
   std::vector<std::filesystem::path> readFolders;
   std::map<std::wstring, HANDLE> locks;  // by folder path: the folder held for this store, or null
+  std::map<std::wstring, std::vector<std::filesystem::path>> hiddenEntries;  // by folder path
   unsigned replacements = 0;
 
   ~State() {
@@ -134,6 +153,24 @@ struct DiskFileStore::State {
   }
 
   std::filesystem::path resolve(std::string_view path) const { return resolveToolPath(root, path); }
+
+  // Removes the new files of file that a killed run left. Only the run holding the folder calls
+  // this, so none of them is still being written.
+  void removeLeftoversOf(const std::filesystem::path& file) {
+    auto [it, inserted] = hiddenEntries.try_emplace(file.parent_path().wstring());
+    if (inserted) {
+      std::error_code ec;
+      for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().filename().string().starts_with('.')) it->second.push_back(entry.path());
+      }
+    }
+    const std::string name = file.filename().string();
+    std::erase_if(it->second, [&](const std::filesystem::path& hidden) {
+      std::error_code ec;
+      return isLeftoverBeside(hidden.filename().string(), name) &&
+             std::filesystem::remove(hidden, ec);
+    });
+  }
 
   // One store at a time writes into a folder, as on other systems. The token is a semaphore of
   // one named after the folder's identity on its volume: a file lock would need a file in the
@@ -220,6 +257,7 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   }
   if (!std::filesystem::is_directory(folder, ec))
     return {WriteStatus::CannotOpen, systemReason(ENOENT)};
+  state_->removeLeftoversOf(file);
   const std::filesystem::path temporary = temporaryBeside(file, ++state_->replacements);
   {
     errno = 0;
@@ -305,8 +343,8 @@ using disk::sameIgnoringCase;
 
 struct DiskFileStore::State {
   std::filesystem::path root;
-  std::map<std::string, std::vector<FolderEntry> > listings;  // by folder path, each listed once
-  std::map<std::string, std::optional<Identity> > folders;    // by folder path, each stated once
+  std::map<std::string, std::vector<FolderEntry>> listings;  // by folder path, each listed once
+  std::map<std::string, std::optional<Identity>> folders;    // by folder path, each stated once
   std::set<Identity> readFolders;
   std::set<Identity> readThroughLinks;
   std::set<std::string> readFolderPaths;
@@ -379,6 +417,15 @@ struct DiskFileStore::State {
         it->second = it->second || liesWithin(folder, read);
     }
     return it->second;
+  }
+
+  // Removes the new files of file that a killed run left. Only the run holding the folder calls
+  // this, so none of them is still being written; a link among them is removed, not followed.
+  void removeLeftoversOf(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    for (const FolderEntry& entry : listingOf(file.parent_path())) {
+      if (isLeftoverBeside(entry.name, name)) ::unlink((file.parent_path() / entry.name).c_str());
+    }
   }
 
   // A new entry made by a write: later spellings of the name reach it.
@@ -505,6 +552,7 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   } else if (errno != ENOENT) {
     return {WriteStatus::CannotOpen, systemReason(lastError())};
   }
+  if (!state_->made.contains(file.full.string())) state_->removeLeftoversOf(file.full);
 
   const std::filesystem::path temporary = temporaryBeside(file.full, ++state_->replacements);
   const int descriptor =

@@ -85,6 +85,29 @@ TEST_F(DiskFileStoreTest, WriteReplacesTheStagedFileAndLeavesNothingElse) {
   EXPECT_EQ(test::snapshotFolder(at("Seed")).size(), 1u);
 }
 
+// A run killed during a write leaves its hidden new file beside the file; the next write of that
+// file removes it (a link among them is removed, not followed), and nothing else.
+TEST_F(DiskFileStoreTest, WriteRemovesTheNewFilesAKilledRunLeftOfThatFile) {
+  for (std::string_view left : {".X013.BIN.new-4242-7", ".x013.bin.new-17-80"}) {
+    writeFile(at("Seed") / left, {9});
+  }
+  for (std::string_view kept :
+       {".X013.BIN.new-4242", ".X013.BIN.new-a-1", ".X013.BIN.old-1-2", ".X019.BIN.new-4242-7"}) {
+    writeFile(at("Seed") / kept, {9});
+  }
+  writeFile(at("outside.txt"), {5});
+  if (!test::kWindows) {
+    std::filesystem::create_symlink(at("outside.txt"), at("Seed/.X013.BIN.new-1-1"));
+  }
+  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : test::snapshotFolder(at("Seed"))) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".X013.BIN.new-4242", ".X013.BIN.new-a-1",
+                                      ".X013.BIN.old-1-2", ".X019.BIN.new-4242-7", "X013.BIN"}));
+  EXPECT_EQ(readFile(at("outside.txt")), Bytes{5});
+}
+
 TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGivenAndOtherSpellingsReachIt) {
   ASSERT_EQ(store.write("Seed\\X1BAlSA.BIN", Bytes{1}).status, WriteStatus::Ok);
   const std::filesystem::directory_iterator entries(at("Seed"));
