@@ -27,13 +27,15 @@ struct RosterPosition {
 constexpr RosterPosition earlyPosition(std::int32_t index) { return {RosterGroup::Early, index}; }
 constexpr RosterPosition latePosition(std::int32_t index) { return {RosterGroup::Late, index}; }
 
-inline constexpr std::size_t kEarlyPositionCount = RosterOrders{}.earlyOrder.size();
-inline constexpr std::size_t kLatePositionCount = RosterOrders{}.lateOrder.size();
+inline constexpr std::size_t kEarlyPositionCount =
+    std::tuple_size_v<decltype(RosterOrders::earlyOrder)>;
+inline constexpr std::size_t kLatePositionCount =
+    std::tuple_size_v<decltype(RosterOrders::lateOrder)>;
 
 // Every join position: early 0 to 10, then late 0 to 7.
 constexpr std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> allJoinPositions() {
   std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> positions{};
-  for (std::size_t k = 0; k < positions.size(); ++k) {
+  for (std::size_t k = 0; k < kEarlyPositionCount + kLatePositionCount; ++k) {
     const bool early = k < kEarlyPositionCount;
     positions[k] = {early ? RosterGroup::Early : RosterGroup::Late, static_cast<std::int32_t>(early ? k : k - kEarlyPositionCount)};
   }
