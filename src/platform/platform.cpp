@@ -160,8 +160,10 @@ struct DiskFileStore::State {
     auto [it, inserted] = hiddenEntries.try_emplace(file.parent_path().wstring());
     if (inserted) {
       std::error_code ec;
-      for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
-        if (entry.path().filename().string().starts_with('.')) it->second.push_back(entry.path());
+      for (std::filesystem::directory_iterator entry(file.parent_path(), ec), end;
+           !ec && entry != end; entry.increment(ec)) {
+        if (entry->path().filename().native().starts_with(L'.'))
+          it->second.push_back(entry->path());
       }
     }
     const std::string name = file.filename().string();
