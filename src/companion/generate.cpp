@@ -47,12 +47,11 @@ class GenerateConsole final : public Console {
 };
 
 // A spoiler named like one of the files of the seed in the output folder would replace it.
+// The output folder may not exist yet, so the two folders are compared as paths.
 bool namesASeedFile(const std::filesystem::path& spoiler, const std::filesystem::path& out) {
-  std::error_code ec;
-  if (!std::filesystem::equivalent(std::filesystem::weakly_canonical(spoiler.parent_path(), ec),
-                                   std::filesystem::weakly_canonical(out, ec), ec)) {
-    return false;
-  }
+  const std::filesystem::path folder =
+      spoiler.parent_path().empty() ? std::filesystem::path(".") : spoiler.parent_path();
+  if (!liesWithin(folder, out) || !liesWithin(out, folder)) return false;
   return GameFiles::indexOf("Seed\\" + spoiler.filename().string()).has_value() &&
          foldPath(spoiler.extension().string()) == ".BIN";
 }

@@ -149,7 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedOutput{"SpoilerOverACleanFile", "Seed", "Clean/X013.BIN",
                       "lies in the Clean folder"},
         RefusedOutput{"SpoilerIntoClean", "Seed", "Clean/spoiler.txt", "lies in the Clean folder"},
-        RefusedOutput{"SpoilerOverASeedFile", "Seed", "Seed/x013.bin", "is a file of the seed"}),
+        RefusedOutput{"SpoilerOverASeedFile", "Seed", "Seed/x013.bin", "is a file of the seed"},
+        RefusedOutput{"SpoilerOverASeedFileOfAFolderNotYetMade", "New", "New/X019.BIN",
+                      "is a file of the seed"},
+        RefusedOutput{"SpoilerOverASeedFileAroundAndBack", "Seed", "Clean/../Seed/./X022.BIN",
+                      "is a file of the seed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
