@@ -416,7 +416,7 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   FolderFileStore store(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");
-  const std::vector<Problem> problems = wholeFileProblems(clean, target);
+  const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());
   for (const Problem& problem : problems) err << problemLine(problem) << "\n";
   if (!problems.empty()) {
     err << "no seed value can make this Seed folder from this Clean folder\n";

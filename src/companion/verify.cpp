@@ -65,7 +65,11 @@ std::string encodingOf(const RecruitSubstitution& row, RosterGroup group) {
 class Checker {
  public:
   Checker(const GameFiles& clean, const GameFiles& seed)
-      : clean_(clean), seed_(seed), usable_(seed.all().size(), false), places_(seed.all().size()) {}
+      : clean_(clean),
+        seed_(seed),
+        writePlaces_(possibleWritePlaces()),
+        usable_(seed.all().size(), false),
+        places_(seed.all().size()) {}
 
   std::vector<Problem> run() {
     checkFiles();
@@ -105,7 +109,7 @@ class Checker {
   }
 
   void checkFiles() {
-    problems_ = wholeFileProblems(clean_, seed_);
+    problems_ = wholeFileProblems(clean_, seed_, writePlaces_);
     for (std::size_t i = 0; i < seed_.all().size(); ++i) {
       usable_[i] = std::none_of(problems_.begin(), problems_.end(),
                                 [i](const Problem& problem) { return problem.file == i; });
@@ -123,7 +127,7 @@ class Checker {
   }
 
   void markPlaces() {
-    for (const auto& [path, offsets] : possibleWritePlaces()) {
+    for (const auto& [path, offsets] : writePlaces_) {
       for (std::int32_t offset : offsets) addPlace(path, offset);
     }
   }
@@ -337,6 +341,7 @@ class Checker {
 
   const GameFiles& clean_;
   const GameFiles& seed_;
+  const WritePlaces writePlaces_;  // every byte some run may write
   std::vector<bool> usable_;
   std::vector<std::vector<bool>> places_;
   std::vector<Problem> problems_;
@@ -344,8 +349,8 @@ class Checker {
 
 }  // namespace
 
-std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed) {
-  const WritePlaces places = possibleWritePlaces();
+std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed,
+                                       const WritePlaces& places) {
   const auto bytes = [](std::size_t count) { return counted(count, "byte", "bytes"); };
   const auto none = [](const GameFile& file) {
     return file.reason.empty() ? std::string("none") : "none: " + file.reason;

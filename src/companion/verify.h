@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "companion/game_files.h"
+#include "seed/write_places.h"
 
 namespace ostravale {
 
@@ -28,9 +29,10 @@ struct Problem {
 std::string problemLine(const Problem& problem);
 
 // The files that keep seed from being a seed of clean at all: missing or unreadable in either
-// folder, of another size than in Clean, or shorter than the places the tool writes in them.
-// Shared by verify and find-seed.
-std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed);
+// folder, of another size than in Clean, or shorter than the places the tool writes in them
+// (places: possibleWritePlaces()). Shared by verify and find-seed.
+std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed,
+                                       const WritePlaces& places);
 
 // Everything that keeps seed from being a whole, consistent seed of clean, sorted by file in
 // staging list order, then offset.
