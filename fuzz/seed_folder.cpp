@@ -4,7 +4,6 @@
 
 #include "core/file_image.h"
 #include "core/staging_list.h"
-#include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale::fuzz {
@@ -13,15 +12,6 @@ namespace {
 
 constexpr std::uint32_t kSeedValue = 1766361600;
 
-MemoryFileStore makeSampleSeed() {
-  MemoryFileStore store;
-  for (const auto& [name, bytes] : sampleCleanFiles())
-    store.write(gameFilePath("Clean", name), bytes);
-  SilentConsole console;
-  runSeed(store, console, kSeedValue);
-  return store;
-}
-
 std::size_t lengthAt(std::span<const std::uint8_t> input) {
   return input.size() < 4 ? 0 : input[2] | static_cast<std::size_t>(input[3]) << 8;
 }
@@ -29,7 +19,8 @@ std::size_t lengthAt(std::span<const std::uint8_t> input) {
 }  // namespace
 
 MemoryFileStore seedFolderFor(std::span<const std::uint8_t> input) {
-  static const MemoryFileStore sample = makeSampleSeed();  // made once, only read afterwards
+  static const MemoryFileStore sample =
+      sampleSeedStore(kSeedValue);  // made once, only read afterwards
   MemoryFileStore store = sample;
   if (input.size() < 2) return store;
   const std::string path = seedPath(kStagingList[input[0] % std::size(kStagingList)]);

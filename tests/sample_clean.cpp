@@ -6,6 +6,7 @@
 #include "core/file_image.h"
 #include "core/file_store.h"
 #include "core/staging_list.h"
+#include "seed/run_seed.h"
 #include "seed/write_places.h"
 
 namespace ostravale {
@@ -44,6 +45,22 @@ std::map<std::string, std::vector<std::uint8_t>, std::less<>> sampleCleanFiles()
 
 std::string sampleFileName(std::string_view name) {
   return (name == "X1BAlSA" ? std::string("X1BALSA") : std::string(name)) + ".BIN";
+}
+
+MemoryFileStore sampleCleanStore() {
+  MemoryFileStore store;
+  for (const auto& [name, bytes] : sampleCleanFiles())
+    store.write("Clean\\" + sampleFileName(name), bytes);
+  return store;
+}
+
+MemoryFileStore sampleSeedStore(std::uint32_t seedValue) {
+  MemoryFileStore store = sampleCleanStore();
+  SilentConsole console;
+  if (runSeed(store, console, seedValue) != 0)
+    throw std::runtime_error("the sample makes no whole seed of seed value " +
+                             std::to_string(seedValue));
+  return store;
 }
 
 void writeSampleFolder(const std::filesystem::path& folder, bool makeSeed) {

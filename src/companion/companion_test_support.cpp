@@ -4,25 +4,7 @@
 
 #include <string>
 
-#include "seed/run_seed.h"
-#include "tests/sample_clean.h"
-#include "tests/test_support.h"
-
 namespace ostravale::test {
-
-MemoryFileStore sampleCleanStore() {
-  MemoryFileStore store;
-  for (const auto& [name, bytes] : sampleCleanFiles())
-    store.write("Clean\\" + sampleFileName(name), bytes);
-  return store;
-}
-
-MemoryFileStore sampleSeedStore(std::uint32_t seedValue) {
-  MemoryFileStore store = sampleCleanStore();
-  RecordingConsole console;
-  EXPECT_EQ(runSeed(store, console, seedValue), 0);
-  return store;
-}
 
 void pokeStoredByte(MemoryFileStore& store, std::string_view path, std::int32_t offset,
                     std::uint8_t value) {

@@ -21,14 +21,7 @@ constexpr std::uint64_t kDay = 86400;
 constexpr std::uint32_t kFarCentre = kMadeWith + 0x40000000u;
 
 MemoryFileStore& sampleSeed() {
-  static MemoryFileStore store = [] {
-    MemoryFileStore files;
-    for (const auto& [name, bytes] : sampleCleanFiles())
-      files.write("Clean\\" + sampleFileName(name), bytes);
-    SilentConsole console;
-    runSeed(files, console, kMadeWith);
-    return files;
-  }();
+  static MemoryFileStore store = sampleSeedStore(kMadeWith);
   return store;
 }
 

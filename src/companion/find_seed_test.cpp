@@ -16,8 +16,6 @@
 namespace ostravale {
 namespace {
 
-using test::sampleSeedStore;
-
 TEST(FindSeedTest, CandidatesAlternateAroundTheCentreAcrossEitherEndOfTheValues) {
   struct Case {
     std::uint32_t centre;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "companion/companion_test_support.h"
+#include "tests/sample_clean.h"
 
 namespace ostravale {
 namespace {
@@ -10,18 +11,18 @@ namespace {
 GameFiles seedFiles(MemoryFileStore& store) { return GameFiles::read(store, "Seed"); }
 
 TEST(FingerprintTest, IsEightHexDigitsAndTheSameForTheSameFiles) {
-  MemoryFileStore first = test::sampleSeedStore(42);
-  MemoryFileStore second = test::sampleSeedStore(42);
+  MemoryFileStore first = sampleSeedStore(42);
+  MemoryFileStore second = sampleSeedStore(42);
   const std::string print = fingerprint(seedFiles(first));
   EXPECT_EQ(print.size(), 8u);
   EXPECT_EQ(print.find_first_not_of("0123456789abcdef"), std::string::npos) << print;
   EXPECT_EQ(fingerprint(seedFiles(second)), print);
-  MemoryFileStore other = test::sampleSeedStore(43);
+  MemoryFileStore other = sampleSeedStore(43);
   EXPECT_NE(fingerprint(seedFiles(other)), print);
 }
 
 TEST(FingerprintTest, ChangesWithAnyByteAndWithBytesMovedBetweenFiles) {
-  MemoryFileStore store = test::sampleSeedStore(42);
+  MemoryFileStore store = sampleSeedStore(42);
   const std::string print = fingerprint(seedFiles(store));
 
   MemoryFileStore flipped = store;

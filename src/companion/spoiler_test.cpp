@@ -10,6 +10,7 @@
 #include "recruit/recruit_table.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
+#include "tests/sample_clean.h"
 #include "tests/test_support.h"
 #include "treasure/slot_table.h"
 
@@ -21,7 +22,7 @@ using Json = nlohmann::json;
 // One classic run in memory, kept whole so that its own tables can be compared with the spoiler.
 struct KeptRun {
   explicit KeptRun(std::uint32_t seedValue)
-      : store(test::sampleCleanStore()), generator(seedValue), run(store, console, generator) {
+      : store(sampleCleanStore()), generator(seedValue), run(store, console, generator) {
     stageGameFiles(store, run);  // the seed in memory beside its Clean files
     outcome = runPatchPhases(run);
   }
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(SeedValues, SpoilerAgreesWithRunTest,
                          ::testing::Values(1u, 1766361600u, 4000000000u));
 
 TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
-  MemoryFileStore store = test::sampleSeedStore(3);
+  MemoryFileStore store = sampleSeedStore(3);
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 0) << err.str();
@@ -125,7 +126,7 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
 }
 
 TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
-  MemoryFileStore full = test::sampleSeedStore(3);
+  MemoryFileStore full = sampleSeedStore(3);
   MemoryFileStore seedOnly;
   for (const std::string& path : full.paths()) {
     if (foldPath(path).starts_with("SEED/")) seedOnly.write(path, *full.find(path));
@@ -134,7 +135,7 @@ TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
 }
 
 TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
-  MemoryFileStore store = test::sampleCleanStore();
+  MemoryFileStore store = sampleCleanStore();
   for (const std::string& path : store.paths())
     store.write("Seed\\" + path.substr(6), *store.find(path));
   std::ostringstream out;

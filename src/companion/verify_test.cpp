@@ -12,6 +12,7 @@
 #include "core/file_image.h"
 #include "core/staging_list.h"
 #include "recruit/recruit_table.h"
+#include "tests/sample_clean.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
 #include "treasure/slot_table.h"
@@ -20,7 +21,6 @@ namespace ostravale {
 namespace {
 
 using test::pokeStoredByte;
-using test::sampleSeedStore;
 
 constexpr std::uint32_t kSeedValue = 1766361600;
 
@@ -72,7 +72,7 @@ TEST(VerifyTest, FileAsShortInCleanAsInSeedIsNotTheDiscs) {
 }
 
 TEST(VerifyTest, CleanFilesAsSeedBreakEveryRule) {
-  MemoryFileStore store = test::sampleCleanStore();
+  MemoryFileStore store = sampleCleanStore();
   for (const auto& path : store.paths()) store.write("Seed\\" + path.substr(6), *store.find(path));
   EXPECT_GT(problemLines(store).size(), 100u);
 }
