@@ -330,6 +330,28 @@ struct Resolved {
   std::string ambiguity;  // a folder holds two entries for one component
 };
 
+// Follows path below root component by component: each reaches the first entry, in byte order,
+// of listingOf(its folder) that matches it whatever the letter case, or keeps its spelling.
+template <typename ListingOf>
+Resolved resolveBelow(const std::filesystem::path& root, std::string_view path,
+                      ListingOf&& listingOf) {
+  Resolved resolved{root, nullptr, {}};
+  for (std::string_view component : splitComponents(path)) {
+    const std::vector<FolderEntry>& entries = listingOf(resolved.full);
+    std::vector<const FolderEntry*> matches;
+    for (const FolderEntry& entry : entries) {
+      if (sameIgnoringCase(entry.name, component)) matches.push_back(&entry);
+    }
+    if (matches.size() > 1 && resolved.ambiguity.empty()) {
+      resolved.ambiguity = "two entries for one name in " + resolved.full.string() + ": " +
+                           matches[0]->name + " and " + matches[1]->name;
+    }
+    resolved.entry = matches.empty() ? nullptr : matches.front();
+    resolved.full /= resolved.entry != nullptr ? resolved.entry->name : std::string(component);
+  }
+  return resolved;
+}
+
 // The error of a failed call, saved before anything else can change errno.
 int lastError() { return errno; }
 
@@ -341,7 +363,6 @@ using disk::identityOf;
 using disk::lastError;
 using disk::listFolder;
 using disk::Resolved;
-using disk::sameIgnoringCase;
 
 struct DiskFileStore::State {
   std::filesystem::path root;
@@ -395,21 +416,10 @@ struct DiskFileStore::State {
   }
 
   Resolved resolve(std::string_view path) {
-    Resolved resolved{root, nullptr, {}};
-    for (std::string_view component : splitComponents(path)) {
-      const std::vector<FolderEntry>& entries = listingOf(resolved.full);
-      std::vector<const FolderEntry*> matches;
-      for (const FolderEntry& entry : entries) {
-        if (sameIgnoringCase(entry.name, component)) matches.push_back(&entry);
-      }
-      if (matches.size() > 1 && resolved.ambiguity.empty()) {
-        resolved.ambiguity = "two entries for one name in " + resolved.full.string() + ": " +
-                             matches[0]->name + " and " + matches[1]->name;
-      }
-      resolved.entry = matches.empty() ? nullptr : matches.front();
-      resolved.full /= resolved.entry != nullptr ? resolved.entry->name : std::string(component);
-    }
-    return resolved;
+    return disk::resolveBelow(
+        root, path, [this](const std::filesystem::path& folder) -> const std::vector<FolderEntry>& {
+          return listingOf(folder);
+        });
   }
 
   bool liesInAReadFolder(const std::filesystem::path& folder) {
@@ -442,18 +452,15 @@ struct DiskFileStore::State {
 };
 
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
-  std::filesystem::path resolved = root;
-  for (std::string_view component : splitComponents(path)) {
-    std::string match(component);
-    for (const FolderEntry& entry : listFolder(resolved)) {
-      if (sameIgnoringCase(entry.name, component)) {
-        match = entry.name;
-        break;
-      }
-    }
-    resolved /= match;
-  }
-  return resolved;
+  // One folder's listing at a time: a component is matched before the next folder is listed.
+  std::vector<FolderEntry> listing;
+  return disk::resolveBelow(
+             root, path,
+             [&listing](const std::filesystem::path& folder) -> const std::vector<FolderEntry>& {
+               listing = listFolder(folder);
+               return listing;
+             })
+      .full;
 }
 
 DiskFileStore::DiskFileStore(std::filesystem::path root) : state_(std::make_unique<State>()) {
