@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +31,6 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <csignal>
 #endif
 
 namespace ostravale {
@@ -611,11 +611,39 @@ void StandardConsole::printProblem(std::string_view line) {
 
 void StandardConsole::pauseForKey() { (void)std::system("pause"); }
 
-struct InterruptWatch::State {};
+namespace {
 
-InterruptWatch::InterruptWatch(std::stop_source) {}
+// The runtime takes Ctrl-C on a thread of the system's and calls the SIGINT handler there, which
+// has no way to be handed the watch: the source it stops is kept here while a watch lives.
+std::mutex watchedSourceMutex;
+std::stop_source* watchedSource = nullptr;
 
-InterruptWatch::~InterruptWatch() = default;
+extern "C" void stopWatchedSource(int) {
+  const std::lock_guard lock(watchedSourceMutex);
+  if (watchedSource == nullptr) return;    // the watch ended meanwhile
+  std::signal(SIGINT, stopWatchedSource);  // the runtime resets the handler before each call
+  watchedSource->request_stop();
+}
+
+}  // namespace
+
+struct InterruptWatch::State {
+  std::stop_source source;
+  void (*previous)(int) = SIG_DFL;
+};
+
+InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  const std::lock_guard lock(watchedSourceMutex);
+  watchedSource = &state_->source;
+  state_->previous = std::signal(SIGINT, stopWatchedSource);
+}
+
+InterruptWatch::~InterruptWatch() {
+  const std::lock_guard lock(watchedSourceMutex);
+  std::signal(SIGINT, state_->previous);
+  watchedSource = nullptr;
+}
 
 #else
 

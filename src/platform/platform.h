@@ -64,10 +64,10 @@ class StandardConsole : public Console {
   void pauseForKey() override;
 };
 
-// While it lives, Ctrl-C (SIGINT) requests a stop of source instead of ending the process: a
-// thread of its own takes the signal, which the thread that makes the watch and every thread it
-// starts meanwhile hold back. Without a thread to spare, or on Windows, Ctrl-C ends the process
-// as it always does.
+// While it lives, Ctrl-C (SIGINT) requests a stop of source instead of ending the process. On
+// Linux a thread of its own takes the signal, which the thread that makes the watch and every
+// thread it starts meanwhile hold back; without a thread to spare, Ctrl-C ends the process as it
+// always does. On Windows the runtime's SIGINT handler requests the stop. One watch at a time.
 class InterruptWatch {
  public:
   explicit InterruptWatch(std::stop_source source);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -286,14 +287,23 @@ TEST(ClockSeedValueTest, IsLowBitsOfCalendarTime) {
   EXPECT_LE(seed - before, after - before);
 }
 
-#ifndef _WIN32
-TEST(InterruptWatchTest, SigintSentToTheProcessStopsTheSourceInsteadOfEndingIt) {
+// Ctrl-C as the system hands it on: SIGINT to the process on Linux, the runtime's SIGINT handler
+// on Windows.
+void sendInterrupt() {
+#ifdef _WIN32
+  ASSERT_EQ(std::raise(SIGINT), 0);
+#else
+  ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+#endif
+}
+
+TEST(InterruptWatchTest, InterruptStopsTheSourceInsteadOfEndingTheProcess) {
   std::stop_source source;
   std::promise<void> stopped;
   const std::stop_callback onStop(source.get_token(), [&] { stopped.set_value(); });
   {
     const InterruptWatch watch(source);
-    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    sendInterrupt();
     // Only a guard against a hang: the signal is taken at once.
     EXPECT_EQ(stopped.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
   }
@@ -305,7 +315,20 @@ TEST(InterruptWatchTest, WatchThatSawNoSignalStopsNothing) {
   { const InterruptWatch watch(source); }
   EXPECT_FALSE(source.stop_requested());
 }
-#endif
+
+std::atomic<int> interruptsCounted{0};
+extern "C" void countInterrupt(int) { ++interruptsCounted; }
+
+// Once the watch has ended, Ctrl-C is handled as before it began.
+TEST(InterruptWatchTest, WatchThatEndedLeavesInterruptsAsTheyWere) {
+  const auto previous = std::signal(SIGINT, countInterrupt);
+  std::stop_source source;
+  { const InterruptWatch watch(source); }
+  sendInterrupt();
+  EXPECT_EQ(interruptsCounted.load(), 1);
+  EXPECT_FALSE(source.stop_requested());
+  std::signal(SIGINT, previous);
+}
 
 }  // namespace
 }  // namespace ostravale
