@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -56,8 +58,10 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errorIsTerminal) {
+namespace {
+
+int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  bool errorIsTerminal) {
   CLI::App app{
       "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
       "check a Seed folder, find the seed value of a Seed folder.",
@@ -173,6 +177,22 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   const InterruptWatch watch(interrupted);
   findSeed.stop = interrupted.get_token();
   return runFindSeed(findSeed, out, err);
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   bool errorIsTerminal) {
+  // Whatever a subcommand could not have (memory, above all) ends it with one line, never with
+  // the runtime's abort.
+  try {
+    return runSubcommand(argc, argv, out, err, errorIsTerminal);
+  } catch (const std::bad_alloc&) {
+    err << "ostravale: out of memory\n";
+  } catch (const std::exception& error) {
+    err << "ostravale: " << error.what() << "\n";
+  }
+  return 1;
 }
 
 }  // namespace ostravale

@@ -413,7 +413,7 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
       return 2;
     }
   }
-  FolderFileStore store(options.clean, options.seed);
+  DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");
   const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());

@@ -46,33 +46,8 @@ class GenerateConsole final : public Console {
   std::ostream& err_;
 };
 
-// A spoiler named like one of the files of the seed in the output folder would replace it.
-// The output folder may not exist yet, so the two folders are compared as paths.
-bool namesASeedFile(const std::filesystem::path& spoiler, const std::filesystem::path& out) {
-  const std::filesystem::path folder =
-      spoiler.parent_path().empty() ? std::filesystem::path(".") : spoiler.parent_path();
-  if (!liesWithin(folder, out) || !liesWithin(out, folder)) return false;
-  return GameFiles::indexOf("Seed\\" + spoiler.filename().string()).has_value() &&
-         foldPath(spoiler.extension().string()) == ".BIN";
-}
-
-// Why an output path may not be used, or nothing.
-std::optional<std::string> outputRefusal(const GenerateOptions& options) {
-  if (liesWithin(options.out, options.clean)) {
-    return "the output folder " + options.out.string() + " lies in the Clean folder";
-  }
-  if (!options.spoiler) return std::nullopt;
-  if (liesWithin(*options.spoiler, options.clean)) {
-    return "the spoiler log " + options.spoiler->string() + " lies in the Clean folder";
-  }
-  if (namesASeedFile(*options.spoiler, options.out)) {
-    return "the spoiler log " + options.spoiler->string() + " is a file of the seed";
-  }
-  return std::nullopt;
-}
-
 // The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
-int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileStore& folders,
+int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, DiskFileStore& folders,
                     std::ostream& err) {
   MemoryFileStore seedAndClean = made.files;
   for (std::string_view name : kStagingList) {
@@ -86,12 +61,9 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
   std::ostringstream text;
   const int status = writeSpoiler(seedAndClean, format, text, err);
   const std::string bytes = text.str();
-  std::filesystem::path folder = options.spoiler->parent_path();
-  if (folder.empty()) folder = ".";
-  DiskFileStore disk(folder);
-  const WriteResult written =
-      disk.write(options.spoiler->filename().string(),
-                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const WriteResult written = folders.writeExactly(
+      *options.spoiler,
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (written.status != WriteStatus::Ok) {
     err << "cannot write the spoiler log " << options.spoiler->string() << ": " << written.reason
         << "\n";
@@ -100,33 +72,50 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
   return status;
 }
 
+// The player's words for a refusal of the store.
+std::string refusalText(std::string_view what, const std::filesystem::path& path,
+                        std::string_view reason) {
+  std::string text = std::string(what) + " " + path.string();
+  if (reason == kSourceFolderRefusal) return text + " lies in the Clean folder";
+  if (reason == kSeedFileRefusal) return text + " is a file of the seed";
+  return "cannot use " + text + ": " + std::string(reason);
+}
+
 }  // namespace
 
 int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.clean, "Clean", err)) return 2;
-  if (const auto refusal = outputRefusal(options)) {
-    err << *refusal << "\n";
+  DiskFileStore store = folderStore(options.clean, options.out);
+  const DiskFileStore::MadeFolders made = store.makeOutputFolder();
+  if (made.problem) {
+    err << (*made.problem == kSourceFolderRefusal
+                ? refusalText("the output folder", options.out, *made.problem)
+                : "cannot make the folder " + options.out.string() + ": " + *made.problem)
+        << "\n";
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.out, ec);
-  if (ec || !std::filesystem::is_directory(options.out)) {
-    err << "cannot make the folder " << options.out.string() << ": "
-        << (ec ? ec.message() : "a file of that name is in the way") << "\n";
-    return 2;
+  if (options.spoiler) {
+    if (const auto refusal = store.refusalOfExactly(*options.spoiler)) {
+      err << refusalText("the spoiler log", *options.spoiler, *refusal) << "\n";
+      // Bad usage touches nothing: the folders just made go again.
+      for (auto it = made.made.rbegin(); it != made.made.rend(); ++it) {
+        std::error_code ec;
+        std::filesystem::remove(*it, ec);
+      }
+      return 2;
+    }
   }
 
   const std::uint32_t seedValue = options.seedValue.value_or(clockSeedValue());
   out << "seed value " << seedValue << "\n" << std::flush;
-  FolderFileStore store(options.clean, options.out);
   GenerateConsole console(err);
   LcgRandom generator(seedValue);
   // The run has read its files back: the seed in memory is the seed in the folder.
-  MadeSeed made = makeSeed(store, console, generator);
-  if (made.status != 0) return 1;
-  out << "fingerprint " << fingerprint(GameFiles::read(made.files, "Seed")) << "\n" << std::flush;
+  MadeSeed seed = makeSeed(store, console, generator);
+  if (seed.status != 0) return 1;
+  out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
-  return writeSpoilerLog(options, made, store, err);
+  return writeSpoilerLog(options, seed, store, err);
 }
 
 }  // namespace ostravale

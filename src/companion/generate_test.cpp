@@ -48,7 +48,7 @@ TEST(GenerateTest, MakesTheClassicRunsFilesIntoANewFolderAndPrintsValueAndFinger
   EXPECT_EQ(snapshotFolder(folder.path() / "made" / "here"),
             snapshotFolder(classic.path() / "Seed"));
   EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore);
-  FolderFileStore store(classic.path() / "Clean", classic.path() / "Seed");
+  DiskFileStore store = folderStore(classic.path() / "Clean", classic.path() / "Seed");
   EXPECT_EQ(outcome.out, "seed value 987654321\nfingerprint " +
                              fingerprint(GameFiles::read(store, "Seed")) + "\n");
 }
@@ -162,9 +162,12 @@ TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
   writeSampleFolder(folder.path());
   test::writeFile(folder.path() / "elsewhere.txt", {1, 2});
   std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "s.txt");
+  const auto seedBefore = snapshotFolder(folder.path() / "Seed");
   const Outcome outcome =
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
-  EXPECT_EQ(outcome.status, 1);
+  // Refused before the seed is made, as bad usage.
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(snapshotFolder(folder.path() / "Seed") == seedBefore);
   EXPECT_NE(outcome.err.find("a symbolic link, not written through"), std::string::npos)
       << outcome.err;
   EXPECT_EQ(test::readFile(folder.path() / "elsewhere.txt"), (std::vector<std::uint8_t>{1, 2}));

@@ -279,7 +279,7 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
 
 int runSpoiler(const SpoilerOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.seed, "Seed", err)) return 2;
-  FolderFileStore store(options.clean, options.seed);
+  DiskFileStore store = folderStore(options.clean, options.seed);
   return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, out, err);
 }
 

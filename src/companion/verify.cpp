@@ -403,7 +403,7 @@ std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
 
 int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.clean, "Clean", err) || !isFolder(options.seed, "Seed", err)) return 2;
-  FolderFileStore store(options.clean, options.seed);
+  DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles seed = GameFiles::read(store, "Seed");
   const std::vector<Problem> problems = verifySeed(clean, seed);

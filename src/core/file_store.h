@@ -8,7 +8,12 @@
 
 namespace ostravale {
 
-// CannotOpen: no such file, or not a regular file (a folder, a FIFO, a device, a socket).
+// No game file of the disc comes near this size; a larger file is refused before it is read, so
+// that a wrong file never fills the memory.
+inline constexpr std::uint64_t kLargestGameFile = std::uint64_t{64} << 20;
+
+// CannotOpen: no such file, not a regular file (a folder, a FIFO, a device, a socket), or a file
+// larger than kLargestGameFile.
 // Ambiguous: the folder holds two entries for the name, letter case aside.
 enum class ReadStatus { Ok, CannotOpen, Incomplete, Ambiguous };
 enum class WriteStatus { Ok, CannotOpen, Incomplete };
@@ -37,6 +42,14 @@ class FileStore {
   // link is never written through and a reader sees either the old or the new bytes. A file that
   // may not be replaced (read-only, a folder, a symbolic link) is CannotOpen.
   virtual WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
+
+  // Ends this store's hold on the folders it writes, so that another run may write there while
+  // this one waits for the player; a later write takes the folder again.
+  virtual void release() {}
+
+  // Where a tool path such as "Clean" or "Seed\X013.BIN" leads, for the player's messages: the
+  // full path on disk where the store knows it.
+  virtual std::string locationOf(std::string_view path) const { return std::string(path); }
 };
 
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.

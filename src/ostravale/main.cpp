@@ -5,6 +5,7 @@
 
 // The companion of the classic tool: generate, spoiler, verify and find-seed.
 int main(int argc, char** argv) {
+  ostravale::prepareProcess();
   return ostravale::runCommandLine(argc, argv, std::cout, std::cerr,
                                    ostravale::standardErrorIsTerminal());
 }

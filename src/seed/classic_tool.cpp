@@ -1,5 +1,7 @@
 #include "seed/classic_tool.h"
 
+#include <exception>
+#include <new>
 #include <ostream>
 
 #include "core/version.h"
@@ -29,7 +31,20 @@ constexpr std::string_view kHelp =
 
 int runClassicTool(std::span<const std::string_view> arguments, const ClassicSetting& setting,
                    Console& console, std::ostream& out, std::ostream& err) {
-  if (arguments.empty()) return runSeedInFolder(setting.folder, console, setting.clockSeed());
+  if (arguments.empty()) {
+    // A run that cannot have what it needs (memory, above all) says so in one line, never with
+    // the runtime's abort.
+    try {
+      return runSeedInFolder(setting.folder, console, setting.clockSeed());
+    } catch (const std::bad_alloc&) {
+      err << "ostravale-randomizer: out of memory\n"
+          << std::flush;
+    } catch (const std::exception& error) {
+      err << "ostravale-randomizer: " << error.what() << "\n"
+          << std::flush;
+    }
+    return 1;
+  }
   const std::string_view first = arguments.front();
   if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?")) {
     out << kHelp << std::flush;

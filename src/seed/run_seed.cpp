@@ -67,9 +67,14 @@ int finishRun(SeedRun& run) {
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {
   MadeSeed made;
   SeedRun run(made.files, console, random);
-  stageGameFiles(disk, run);
+  const Staged staged = stageGameFiles(disk, run);
+  if (staged == Staged::NoGameFiles) return made;
   runPatchPhases(run);
-  writeSeed(disk, run);
+  // Beside a file of an older seed, no file of this one: the folder then holds one seed or
+  // none, never two side by side.
+  if (staged == Staged::Emptied) writeSeed(disk, run);
+  // The seed is written and read back: another run may have the folder while this one waits.
+  disk.release();
   made.status = finishRun(run);
   return made;
 }

@@ -40,7 +40,8 @@ struct MadeSeed {
 };
 
 // One whole seed made from the files of Clean in disk, computed in memory and written into Seed
-// at the end, with the draws of random.
+// at the end, with the draws of random. A Seed file that staging could not replace keeps the
+// whole seed off the disk; the folder is released before the closing wait.
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random);
 
 // The same, for its exit status alone.

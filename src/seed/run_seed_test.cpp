@@ -82,21 +82,56 @@ TEST_F(RunSeedTest, WithoutSeedFolderEveryFileIsCopyErrorAndNothingPauses) {
   EXPECT_FALSE(std::filesystem::exists(at("Seed")));
 }
 
-TEST_F(RunSeedTest, EmptyCleanPausesForEveryFileAndLeavesEmptyCopies) {
-  std::filesystem::remove_all(at("Clean"));
-  std::filesystem::create_directories(at("Clean"));
-  cleanBefore.clear();
-  EXPECT_EQ(run(), 1);
-  Transcript expected;
-  for (std::string_view name : kStagingList) {
-    expected.insert(expected.end(),
-                    {missingLine(name), restartLine(name), std::string(kPauseMark), "COPY ERROR"});
-  }
-  EXPECT_EQ(console.transcript, expected);
-  const auto seed = snapshotFolder(at("Seed"));
-  EXPECT_EQ(seed.size(), 78u);
-  for (const auto& [path, bytes] : seed) EXPECT_TRUE(bytes.empty()) << path;
+// The tool started in the wrong folder, or before Clean was filled: the last seed in Seed must
+// survive, and one line must say where the files go.
+struct NoGameFilesCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+};
+
+class NoGameFilesTest : public RunSeedTest, public ::testing::WithParamInterface<NoGameFilesCase> {};
+
+TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
+  ASSERT_EQ(run(7), 0);
+  const auto lastSeed = snapshotFolder(at("Seed"));
+  GetParam().arrange(folder.path());
+  cleanBefore = snapshotFolder(at("Clean"));
+  console.transcript.clear();
+  console.problems.clear();
+  EXPECT_EQ(run(8), 1);
+  const std::string clean = (folder.path() / "Clean").lexically_normal().string();
+  EXPECT_EQ(console.transcript,
+            (Transcript{"NO GAME FILES in " + clean +
+                            ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly "
+                            "in that folder (make it if it is missing), then restart the .exe",
+                        std::string(kPauseMark)}));
+  ASSERT_EQ(console.problems.size(), 1u);
+  EXPECT_EQ(console.problems.front().rfind(clean + ": ", 0), 0u) << console.problems.front();
+  EXPECT_TRUE(snapshotFolder(at("Seed")) == lastSeed);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongFolder, NoGameFilesTest,
+    ::testing::Values(
+        NoGameFilesCase{"NoCleanFolder",
+                        [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "Clean"); }},
+        NoGameFilesCase{"EmptyCleanFolder",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::remove_all(f / "Clean");
+                          std::filesystem::create_directories(f / "Clean");
+                        }},
+        NoGameFilesCase{"GameFilesOneFolderDown",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::rename(f / "Clean", f / "disc");
+                          std::filesystem::create_directories(f / "Clean");
+                          std::filesystem::rename(f / "disc", f / "Clean" / "disc");
+                        }},
+        NoGameFilesCase{"CleanIsAFile",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::remove_all(f / "Clean");
+                          test::writeFile(f / "Clean", {1});
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One name of the staging list gets a COPY ERROR in place of its name line, and the others copy.
 Transcript withCopyError(std::initializer_list<std::string_view> failing) {
@@ -133,8 +168,9 @@ TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
                         "Seed\\X023.BIN: cannot replace: a symbolic link, not written through"}));
   EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
-  EXPECT_EQ(test::readFile(at("Seed/X1BTL102.BIN")).size(),
-            std::filesystem::file_size(at("Clean/X1BTL102.BIN")));
+  // Beside entries it could not replace, the run writes none of its seed: the other files are
+  // left empty.
+  EXPECT_TRUE(test::readFile(at("Seed/X1BTL102.BIN")).empty());
 }
 
 TEST_F(RunSeedTest, HardLinkToAFileOutsideIsReplaced) {
