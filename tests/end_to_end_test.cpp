@@ -1,6 +1,7 @@
 // Runs the built classic executable the way a player does, in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -12,6 +13,10 @@
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace ostravale {
 namespace {
@@ -76,6 +81,25 @@ TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
   EXPECT_NE(unknown.err.front().find("ostravale --help"), std::string::npos);
   EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
+
+#ifndef _WIN32
+// A file size limit set by the shell: each write past it fails and the run says so, where the
+// signal of the limit would end the process without a line.
+TEST(EndToEndTest, FileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string command = "cd '" + folder.path().string() + "' && ulimit -f 16 && '" +
+                              std::filesystem::absolute(OSTRAVALE_RANDOMIZER_EXE).string() +
+                              "' </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::uint8_t> out = test::readFile(folder.path() / "out.txt");
+  const std::string text(out.begin(), out.end());
+  EXPECT_NE(text.find("WRITE ERROR Seed\\"), std::string::npos) << text;
+  EXPECT_EQ(text.find(kClosingLine), std::string::npos) << text;
+}
+#endif
 
 }  // namespace
 }  // namespace ostravale

@@ -43,7 +43,7 @@ bool isRoot() {
 struct HostileCase {
   std::string_view name;
   void (*arrange)(const std::filesystem::path& folder);
-  std::string_view problem;  // what standard error must say of it
+  std::string_view problem;   // what standard error must say of it
   std::string_view keptFile;  // the Seed file that keeps the last seed's bytes, or none
   bool posixOnly = true;
   bool needsOtherUser = false;  // root passes the check the case is about
@@ -54,7 +54,8 @@ struct HostileCase {
 Snapshot snapshotOf(const std::filesystem::path& folder) {
   Snapshot files;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     const std::string name = it->path().filename().string();
     const std::uintmax_t size = it->file_size();
@@ -118,33 +119,33 @@ void chmodOrFail(const std::filesystem::path& path, mode_t mode) {
 
 const HostileCase kHostileCases[] = {
 #ifndef _WIN32
-        // A Clean file that is a link to the Seed file of the same name: replacing that file
-        // would change what Clean reads.
-        HostileCase{"CleanFileLinksIntoSeed",
-                    [](const std::filesystem::path& f) {
-                      std::filesystem::remove(f / "Clean/X1MARY.BIN");
-                      std::filesystem::create_symlink("../Seed/X1MARY.BIN", f / "Clean/X1MARY.BIN");
-                    },
-                    "a file the seed is made from links to it", "X1MARY"},
-        HostileCase{"ReadOnlySeedFile",
-                    [](const std::filesystem::path& f) { chmodOrFail(f / "Seed/X1MARY.BIN", 0444); },
-                    "Seed\\X1MARY.BIN: cannot replace: Permission denied", "X1MARY"},
-        HostileCase{"SeedFolderThatCannotBeListed",
-                    [](const std::filesystem::path& f) { chmodOrFail(f / "Seed", 0300); },
-                    "cannot open the folder: Permission denied", "", true, true},
-        HostileCase{"SeedFolderIsCleanThroughALink",
-                    [](const std::filesystem::path& f) {
-                      std::filesystem::remove_all(f / "Seed");
-                      std::filesystem::create_directory_symlink("Clean", f / "Seed");
-                    },
-                    "lies in the folder of the files the seed is made from", ""},
+    // A Clean file that is a link to the Seed file of the same name: replacing that file
+    // would change what Clean reads.
+    HostileCase{"CleanFileLinksIntoSeed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Clean/X1MARY.BIN");
+                  std::filesystem::create_symlink("../Seed/X1MARY.BIN", f / "Clean/X1MARY.BIN");
+                },
+                "a file the seed is made from links to it", "X1MARY"},
+    HostileCase{"ReadOnlySeedFile",
+                [](const std::filesystem::path& f) { chmodOrFail(f / "Seed/X1MARY.BIN", 0444); },
+                "Seed\\X1MARY.BIN: cannot replace: Permission denied", "X1MARY"},
+    HostileCase{"SeedFolderThatCannotBeListed",
+                [](const std::filesystem::path& f) { chmodOrFail(f / "Seed", 0300); },
+                "cannot open the folder: Permission denied", "", true, true},
+    HostileCase{"SeedFolderIsCleanThroughALink",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove_all(f / "Seed");
+                  std::filesystem::create_directory_symlink("Clean", f / "Seed");
+                },
+                "lies in the folder of the files the seed is made from", ""},
 #endif
-        // A file of Clean far larger than any of the disc's: refused before it is read.
-        HostileCase{"HugeCleanFile",
-                    [](const std::filesystem::path& f) {
-                      std::filesystem::resize_file(f / "Clean/X1MARY.BIN", std::uintmax_t{2} << 30);
-                    },
-                    "Clean\\X1MARY.BIN: cannot read: larger than any game file", "", false},
+    // A file of Clean far larger than any of the disc's: refused before it is read.
+    HostileCase{"HugeCleanFile",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::resize_file(f / "Clean/X1MARY.BIN", std::uintmax_t{2} << 30);
+                },
+                "Clean\\X1MARY.BIN: cannot read: larger than any game file", "", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileFolderTest, ::testing::ValuesIn(kHostileCases),

@@ -389,11 +389,10 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     }
   }
 
-  const std::string temporary =
-      platform_shared::temporaryName(name, process, ++held.replacements);
+  const std::string temporary = platform_shared::temporaryName(name, process, ++held.replacements);
   Descriptor out(::openat(folder, temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                keptMode.value_or(0666)));
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          keptMode.value_or(0666)));
   if (!out) return {WriteStatus::CannotOpen, systemReason(lastError())};
   int error = 0;
   if (keptMode && ::fchmod(out.get(), *keptMode) != 0) error = lastError();
@@ -443,7 +442,8 @@ struct SourceFolder::State {
     problem = posix::openAndList(AT_FDCWD, folder.string(), opened);
     if (problem) return;
     struct stat status {};
-    if (::fstat(opened.folder.get(), &status) == 0) reach.folders.push_back(posix::identityOf(status));
+    if (::fstat(opened.folder.get(), &status) == 0)
+      reach.folders.push_back(posix::identityOf(status));
     // Every file a link of the folder reaches, known before anything is written.
     for (const auto& [name, type] : opened.listing.entries()) {
       if (type != DT_LNK && type != DT_UNKNOWN) continue;
@@ -454,7 +454,8 @@ struct SourceFolder::State {
   }
 };
 
-SourceFolder::SourceFolder(const std::filesystem::path& folder) : state_(std::make_unique<State>()) {
+SourceFolder::SourceFolder(const std::filesystem::path& folder)
+    : state_(std::make_unique<State>()) {
   state_->open(folder, posix::displayLocation(folder));
 }
 
@@ -480,9 +481,8 @@ const std::optional<std::string>& SourceFolder::problem() const { return state_-
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
-  const Found file = posix::findAnyCase(state_->opened.listing,
-                                        platform_shared::lastComponent(path),
-                                        state_->opened.location);
+  const Found file = posix::findAnyCase(
+      state_->opened.listing, platform_shared::lastComponent(path), state_->opened.location);
   if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
   if (!file.exists) return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
   // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
@@ -497,7 +497,8 @@ ReadResult SourceFolder::read(std::string_view path) {
     if (::fstatat(folder, file.name.c_str(), &status, 0) != 0) {
       return {ReadStatus::CannotOpen, {}, systemReason(posix::lastError())};
     }
-    if (!S_ISREG(status.st_mode)) return {ReadStatus::CannotOpen, {}, posix::typeName(status.st_mode)};
+    if (!S_ISREG(status.st_mode))
+      return {ReadStatus::CannotOpen, {}, posix::typeName(status.st_mode)};
   }
   posix::ReadFile read = posix::readAt(folder, file.name, 0);
   // What a link reached when it was read, should it have changed since the folder was opened.
@@ -529,9 +530,8 @@ struct DiskFileStore::State {
       outputName = entry.name;
       outputAnyCase = false;
     }
-    posix::Holding holding = posix::holdFolder(AT_FDCWD, outputPath().string(),
-                                               posix::displayLocation(outputPath()),
-                                               source->reach());
+    posix::Holding holding = posix::holdFolder(
+        AT_FDCWD, outputPath().string(), posix::displayLocation(outputPath()), source->reach());
     if (!holding.held) return holding.problem;
     held = std::move(holding.held);
     return std::nullopt;
@@ -601,8 +601,8 @@ std::string DiskFileStore::locationOf(std::string_view path) const {
   if (folder == "CLEAN") {
     location = state_->source->location();
   } else if (folder == "SEED") {
-    location = state_->held ? state_->held->opened.location
-                            : posix::displayLocation(state_->outputPath());
+    location =
+        state_->held ? state_->held->opened.location : posix::displayLocation(state_->outputPath());
   } else {
     return std::string(path);
   }
@@ -639,7 +639,8 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
     }
     made.made.push_back(*it);
   }
-  if (!std::filesystem::is_directory(output, ec)) made.problem = "a file of that name is in the way";
+  if (!std::filesystem::is_directory(output, ec))
+    made.problem = "a file of that name is in the way";
   return made;
 }
 
@@ -706,8 +707,8 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
   if (state_->held && state_->held->identity == place.identity) {
     target = state_->held.get();
   } else {
-    posix::Holding holding = posix::holdFolder(place.folder.get(), ".",
-                                               posix::displayLocation(place.parent), reach);
+    posix::Holding holding =
+        posix::holdFolder(place.folder.get(), ".", posix::displayLocation(place.parent), reach);
     if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
     own = std::move(holding.held);
     target = own.get();

@@ -101,8 +101,8 @@ bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& i
 std::optional<std::filesystem::path> finalPathOf(HANDLE handle) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle, path.data(),
-                                                   static_cast<DWORD>(path.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     if (length == 0) return std::nullopt;
     if (length < path.size()) {
       path.resize(length);
@@ -156,11 +156,10 @@ struct FileRead {
 
 FileRead readFile(const std::filesystem::path& file, bool follow) {
   FileRead read{{ReadStatus::CannotOpen, {}, {}}, {}};
-  const Handle in(CreateFileW(file.wstring().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS |
-                                  (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
-                              nullptr));
+  const Handle in(CreateFileW(
+      file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+      nullptr));
   if (!in) {
     read.result.reason = systemMessage(GetLastError());
     return read;
@@ -305,10 +304,9 @@ void releaseHeld(std::unique_ptr<HeldFolder>& held) {
 
 // Removes an entry itself: a link or junction goes, never what it points at.
 bool removeEntry(const std::filesystem::path& entry) {
-  const Handle handle(CreateFileW(entry.wstring().c_str(), DELETE, kShareAll, nullptr,
-                                  OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr));
+  const Handle handle(
+      CreateFileW(entry.wstring().c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle) return false;
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
@@ -362,8 +360,8 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
       held.path / platform_shared::temporaryName(name, process, ++held.replacements);
   DWORD error = 0;
   {
-    const Handle out(CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle out(CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out) return {WriteStatus::CannotOpen, systemMessage(GetLastError())};
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -431,9 +429,9 @@ struct SourceFolder::State {
     // Every file a link of the folder reaches, known before anything is written.
     for (const auto& [name, attributes] : listing.entries) {
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) continue;
-      const win32::Handle target(CreateFileW((path / name).wstring().c_str(),
-                                             FILE_READ_ATTRIBUTES, win32::kShareAll, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+      const win32::Handle target(CreateFileW((path / name).wstring().c_str(), FILE_READ_ATTRIBUTES,
+                                             win32::kShareAll, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
       if (!target) continue;
       if (const auto reached = win32::informationOf(target.get())) {
         reach.files.push_back(win32::identityOf(*reached));
@@ -442,7 +440,8 @@ struct SourceFolder::State {
   }
 };
 
-SourceFolder::SourceFolder(const std::filesystem::path& folder) : state_(std::make_unique<State>()) {
+SourceFolder::SourceFolder(const std::filesystem::path& folder)
+    : state_(std::make_unique<State>()) {
   state_->open(folder);
 }
 
@@ -579,7 +578,8 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
     }
     made.made.push_back(*it);
   }
-  if (!std::filesystem::is_directory(output, ec)) made.problem = "a file of that name is in the way";
+  if (!std::filesystem::is_directory(output, ec))
+    made.problem = "a file of that name is in the way";
   return made;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -132,6 +133,28 @@ INSTANTIATE_TEST_SUITE_P(
                           test::writeFile(f / "Clean", {1});
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While a finished run waits at its closing line, a second run may write into the folder.
+class SecondRunAtThePause final : public RecordingConsole {
+ public:
+  explicit SecondRunAtThePause(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  void pauseForKey() override {
+    RecordingConsole::pauseForKey();
+    DiskFileStore second(folder_);
+    secondRun = second.write("Seed\\NOTE.TXT", std::vector<std::uint8_t>{1});
+  }
+  WriteResult secondRun{WriteStatus::CannotOpen, "no pause"};
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(RunSeedTest, FolderIsFreeWhileTheRunWaitsAtItsClosingLine) {
+  SecondRunAtThePause waiting(folder.path());
+  EXPECT_EQ(runSeedInFolder(folder.path(), waiting, 3), 0);
+  EXPECT_EQ(waiting.secondRun.status, WriteStatus::Ok) << waiting.secondRun.reason;
+  EXPECT_EQ(waiting.transcript.back(), kPauseMark);
+}
 
 // One name of the staging list gets a COPY ERROR in place of its name line, and the others copy.
 Transcript withCopyError(std::initializer_list<std::string_view> failing) {
