@@ -106,6 +106,10 @@ std::optional<std::filesystem::path> finalPathOf(HANDLE handle) {
     if (length == 0) return std::nullopt;
     if (length < path.size()) {
       path.resize(length);
+      // Without the "\\?\" of the system's answer, so that the folders above it are found by
+      // taking its last component away.
+      if (path.starts_with(LR"(\\?\UNC\)")) return std::filesystem::path(LR"(\\)" + path.substr(8));
+      if (path.starts_with(LR"(\\?\)")) return std::filesystem::path(path.substr(4));
       return std::filesystem::path(path);
     }
     path.resize(length + 1);
