@@ -43,6 +43,13 @@ class FileStore {
   // may not be replaced (read-only, a folder, a symbolic link) is CannotOpen.
   virtual WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
 
+  // The whole file for a caller that gives it back changed with writeBack(): a store in memory
+  // hands over its own bytes instead of a copy.
+  virtual ReadResult readForPatch(std::string_view path) { return read(path); }
+  virtual WriteResult writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {
+    return write(path, bytes);
+  }
+
   // Ends this store's hold on the folders it writes, so that another run may write there while
   // this one waits for the player; a later write takes the folder again.
   virtual void release() {}

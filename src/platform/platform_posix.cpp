@@ -394,8 +394,23 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           keptMode.value_or(0666)));
   if (!out) return {WriteStatus::CannotOpen, systemReason(lastError())};
+  // The new file has the old one's bits unless the process's mask took some away: only then
+  // are they set again, since a change of mode is a write of the file's metadata.
   int error = 0;
-  if (keptMode && ::fchmod(out.get(), *keptMode) != 0) error = lastError();
+  struct stat status {};
+  mode_t mode = 0666;
+  if (::fstat(out.get(), &status) == 0) {
+    mode = status.st_mode & 07777;
+  } else {
+    error = lastError();
+  }
+  if (error == 0 && keptMode && mode != *keptMode) {
+    if (::fchmod(out.get(), *keptMode) == 0) {
+      mode = *keptMode;
+    } else {
+      error = lastError();
+    }
+  }
   std::size_t written = 0;
   while (error == 0 && written < bytes.size()) {
     const ssize_t put = ::write(out.get(), bytes.data() + written, bytes.size() - written);
@@ -406,8 +421,6 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     }
     written += static_cast<std::size_t>(put);
   }
-  struct stat status {};
-  const mode_t mode = ::fstat(out.get(), &status) == 0 ? status.st_mode & 07777 : 0666;
   if (!out.close() && error == 0) error = lastError();
   if (error != 0) {
     ::unlinkat(folder, temporary.c_str(), 0);

@@ -29,13 +29,13 @@ PatchOutcome runPatchPhases(SeedRun& run) {
   return {roster, treasure};
 }
 
-void writeSeed(FileStore& disk, SeedRun& run) {
+void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
   std::vector<std::string> written;
   for (std::string_view name : kStagingList) {
     const std::string path = seedPath(name);
-    if (run.report.isBlocked(path)) continue;
-    const ReadResult seed = run.files.read(path);
-    const WriteResult result = disk.write(path, seed.bytes);
+    const std::vector<std::uint8_t>* bytes = seed.find(path);
+    if (run.report.isBlocked(path) || bytes == nullptr) continue;
+    const WriteResult result = disk.write(path, *bytes);
     if (result.status != WriteStatus::Ok) {
       run.console.printProblem(path + ": cannot replace: " + result.reason);
       run.report.writeFailed(path);
@@ -48,7 +48,7 @@ void writeSeed(FileStore& disk, SeedRun& run) {
     if (back.status != ReadStatus::Ok) {
       run.console.printProblem(path + ": cannot read back: " + back.reason);
       run.report.readFailed(path);
-    } else if (back.bytes != run.files.read(path).bytes) {
+    } else if (back.bytes != *seed.find(path)) {
       run.console.printProblem(path + ": changed after it was written: is another program " +
                                "writing into the folder?");
       run.report.changedAfterWrite(path);
@@ -72,7 +72,7 @@ MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {
   runPatchPhases(run);
   // Beside a file of an older seed, no file of this one: the folder then holds one seed or
   // none, never two side by side.
-  if (staged == Staged::Emptied) writeSeed(disk, run);
+  if (staged == Staged::Emptied) writeSeed(disk, run, made.files);
   // The seed is written and read back: another run may have the folder while this one waits.
   disk.release();
   made.status = finishRun(run);

@@ -24,10 +24,10 @@ struct PatchOutcome {
 // Every patch phase after staging, in the run's fixed order of phases and draws.
 PatchOutcome runPatchPhases(SeedRun& run);
 
-// Writes each file of the seed in memory over its file of Seed on disk, whole and once, then
+// Writes each file of the seed in memory (seed) over its file of Seed on disk, whole and once, then
 // reads all of them back: a file that cannot be written or read back, or that is not what was
 // written (another program writing the folder, a failing disk), is a problem of the run.
-void writeSeed(FileStore& disk, SeedRun& run);
+void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed);
 
 // Names each file that went wrong after staging, then the closing line and the final pause when
 // the run had no error. Returns the exit status: 0 without error, 1 otherwise.
