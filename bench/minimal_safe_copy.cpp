@@ -35,8 +35,8 @@ bool replace(const std::string& path, const std::vector<unsigned char>& bytes) {
   const std::string temporary = path + ".new";
   const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (out < 0) return false;
-  const bool written = ::write(out, bytes.data(), bytes.size()) ==
-                       static_cast<ssize_t>(bytes.size());
+  const bool written =
+      ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   return ::close(out) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
@@ -52,11 +52,13 @@ int main() {
     if (!replace("Seed/" + ostravale::sampleFileName(name), {})) return 1;
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!replace("Seed/" + ostravale::sampleFileName(ostravale::kStagingList[i]), files[i])) return 1;
+    if (!replace("Seed/" + ostravale::sampleFileName(ostravale::kStagingList[i]), files[i]))
+      return 1;
   }
   std::vector<unsigned char> back;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!readWhole("Seed/" + ostravale::sampleFileName(ostravale::kStagingList[i]), back) || back != files[i]) {
+    if (!readWhole("Seed/" + ostravale::sampleFileName(ostravale::kStagingList[i]), back) ||
+        back != files[i]) {
       return 1;
     }
   }

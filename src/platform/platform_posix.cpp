@@ -201,8 +201,9 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     read.result.reason = tooLarge();
     return read;
   }
-  // Read to the end, not to the size seen: some files do not know their size beforehand; one
-  // byte more than the largest game file is enough to tell that it is none.
+  // Read to the end, not to the size seen: some files do not know their size beforehand. A read
+  // that gives less than it was asked for has reached the end; one byte more than the largest
+  // game file is enough to tell that it is none.
   std::vector<std::uint8_t>& bytes = read.result.bytes;
   bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t filled = 0;
@@ -215,18 +216,19 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
       }
       bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
     }
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    const std::size_t asked = bytes.size() - filled;
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, asked);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       read.result.status = ReadStatus::Incomplete;
       read.result.reason = systemReason(lastError());
       break;
     }
-    if (got == 0) {
+    filled += static_cast<std::size_t>(got);
+    if (static_cast<std::size_t>(got) < asked) {
       read.result.status = ReadStatus::Ok;
       break;
     }
-    filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);
   return read;
@@ -299,6 +301,7 @@ struct HeldFolder {
   FileIdentity identity;
   std::map<std::string, mode_t> made;  // names this store wrote, with their permission bits
   unsigned replacements = 0;
+  mode_t creationMask = 0;  // the process's mask for the bits of new files
 };
 
 // Opens, checks and locks the folder at name in parent; the folder held, or why not.
@@ -332,6 +335,9 @@ Holding holdFolder(int parent, const std::string& name, std::string location,
   }
   held->identity = identityOf(status);
   if (const auto problem = listInto(folder, held->opened.listing)) return {nullptr, *problem};
+  // Asked once, before any file is made: the mask is read by setting it.
+  held->creationMask = ::umask(0);
+  ::umask(held->creationMask);
   return {std::move(held), {}};
 }
 
@@ -397,14 +403,8 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
   // The new file has the old one's bits unless the process's mask took some away: only then
   // are they set again, since a change of mode is a write of the file's metadata.
   int error = 0;
-  struct stat status {};
-  mode_t mode = 0666;
-  if (::fstat(out.get(), &status) == 0) {
-    mode = status.st_mode & 07777;
-  } else {
-    error = lastError();
-  }
-  if (error == 0 && keptMode && mode != *keptMode) {
+  mode_t mode = keptMode.value_or(0666) & ~held.creationMask;
+  if (keptMode && mode != *keptMode) {
     if (::fchmod(out.get(), *keptMode) == 0) {
       mode = *keptMode;
     } else {
