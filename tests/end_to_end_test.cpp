@@ -16,6 +16,7 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace ostravale {
@@ -98,6 +99,33 @@ TEST(EndToEndTest, FileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
   const std::string text(out.begin(), out.end());
   EXPECT_NE(text.find("WRITE ERROR Seed\\"), std::string::npos) << text;
   EXPECT_EQ(text.find(kClosingLine), std::string::npos) << text;
+}
+
+// A player who is not root, and a Seed folder that can be written but not listed: the run says
+// why in one line per file and changes nothing, rather than writing without its lock.
+TEST(EndToEndTest, AnotherUsersRunInAFolderItCannotOpenChangesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the tool as another user";
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  const std::string nobody = "65534";
+  const std::string own = "chown -R " + nobody + ":" + nobody + " '" + folder.path().string() +
+                          "' && chmod 0300 '" + (folder.path() / "Seed").string() + "'";
+  ASSERT_EQ(std::system(own.c_str()), 0);
+  const std::string command = "cd '" + folder.path().string() + "' && setpriv --reuid=" + nobody +
+                              " --regid=" + nobody + " --clear-groups '" +
+                              std::filesystem::absolute(OSTRAVALE_RANDOMIZER_EXE).string() +
+                              "' </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::uint8_t> err = test::readFile(folder.path() / "err.txt");
+  EXPECT_NE(std::string(err.begin(), err.end())
+                .find("Seed\\X013.BIN: cannot replace: cannot open the folder: Permission denied"),
+            std::string::npos);
+  std::filesystem::permissions(folder.path() / "Seed", std::filesystem::perms::owner_all);
+  EXPECT_TRUE(snapshotFolder(folder.path() / "Seed").empty());
 }
 #endif
 

@@ -156,6 +156,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "is a file of the seed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Beside the seed it describes, under a name that differs from another file's only in its
+// letter case: the spoiler log is written there, and the other file keeps its bytes.
+TEST(GenerateTest, SpoilerBesideTheSeedIsWrittenAtExactlyItsName) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  test::writeFile(folder.path() / "Seed" / "SPOILER.TXT", {1, 2});
+  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed",
+                                    folder.path() / "Seed" / "spoiler.txt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_FALSE(test::readFile(folder.path() / "Seed" / "spoiler.txt").empty());
+  EXPECT_EQ(test::readFile(folder.path() / "Seed" / "SPOILER.TXT"),
+            (std::vector<std::uint8_t>{1, 2}));
+}
+
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   TempFolder folder;
