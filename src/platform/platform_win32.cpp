@@ -306,16 +306,26 @@ void releaseHeld(std::unique_ptr<HeldFolder>& held) {
   held.reset();
 }
 
-// Removes an entry itself: a link or junction goes, never what it points at.
-bool removeEntry(const std::filesystem::path& entry) {
-  const Handle handle(
-      CreateFileW(entry.wstring().c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!handle) return false;
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  return SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
-                                    sizeof disposition) != 0;
+bool removeFile(const std::filesystem::path& file) {
+  return DeleteFileW(file.wstring().c_str()) != 0;
+}
+
+// Removes an entry that may be a link: it goes, never what it points at. A removal by name may
+// reach through a link that the system does not show as one (under Wine), so an empty file of
+// this run's first takes the entry's place by a rename, which replaces a link itself, and that
+// file goes.
+bool removeEntry(const std::filesystem::path& entry, const std::filesystem::path& stand) {
+  {
+    const Handle made(CreateFileW(stand.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!made) return false;
+  }
+  if (MoveFileExW(stand.wstring().c_str(), entry.wstring().c_str(), MOVEFILE_REPLACE_EXISTING) ==
+      0) {
+    removeFile(stand);
+    return false;
+  }
+  return removeFile(entry);
 }
 
 std::optional<std::string> replaceableRefusal(const std::filesystem::path& entry,
@@ -357,7 +367,9 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
       if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
     }
     for (const std::string& leftover : leftovers) {
-      if (removeEntry(held.path / leftover)) held.listing.entries.erase(leftover);
+      const std::filesystem::path stand =
+          held.path / platform_shared::temporaryName(name, process, ++held.replacements);
+      if (removeEntry(held.path / leftover, stand)) held.listing.entries.erase(leftover);
     }
   }
   const std::filesystem::path temporary =
@@ -381,13 +393,13 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     }
   }
   if (error != 0) {
-    removeEntry(temporary);
+    removeFile(temporary);
     return {WriteStatus::Incomplete, systemMessage(error)};
   }
   if (MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
                   MOVEFILE_REPLACE_EXISTING) == 0) {
     error = GetLastError();
-    removeEntry(temporary);
+    removeFile(temporary);
     return {WriteStatus::CannotOpen, systemMessage(error)};
   }
   held.listing.entries.emplace(name, FILE_ATTRIBUTE_NORMAL);
@@ -430,9 +442,11 @@ struct SourceFolder::State {
     path = *finalPath;
     problem = win32::listInto(path, listing);
     if (problem) return;
-    // Every file a link of the folder reaches, known before anything is written.
+    // Every file an entry of the folder reaches, known before anything is written. Every entry,
+    // not only those the system calls links: a link of another system that the files of this one
+    // are shown through (as under Wine) looks like a plain file.
     for (const auto& [name, attributes] : listing.entries) {
-      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) continue;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
       const win32::Handle target(CreateFileW((path / name).wstring().c_str(), FILE_READ_ATTRIBUTES,
                                              win32::kShareAll, nullptr, OPEN_EXISTING,
                                              FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -467,9 +481,7 @@ ReadResult SourceFolder::read(std::string_view path) {
   const auto name = state_->listing.find(platform_shared::lastComponent(path));
   if (!name) return {ReadStatus::CannotOpen, {}, platform_shared::systemReason(ENOENT)};
   win32::FileRead read = win32::readFile(state_->path / *name, true);
-  const DWORD attributes = state_->listing.entries.at(*name);
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-      read.result.status != ReadStatus::CannotOpen &&
+  if (read.result.status != ReadStatus::CannotOpen &&
       !win32::contains(state_->reach.files, read.identity)) {
     state_->reach.files.push_back(read.identity);
   }
