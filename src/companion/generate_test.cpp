@@ -161,13 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenerateTest, SpoilerBesideTheSeedIsWrittenAtExactlyItsName) {
   TempFolder folder;
   writeSampleFolder(folder.path());
-  test::writeFile(folder.path() / "Seed" / "SPOILER.TXT", {1, 2});
+  // On Windows both spellings name one file.
+  if (!test::kWindows) test::writeFile(folder.path() / "Seed" / "SPOILER.TXT", {1, 2});
   const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed",
                                     folder.path() / "Seed" / "spoiler.txt"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_FALSE(test::readFile(folder.path() / "Seed" / "spoiler.txt").empty());
-  EXPECT_EQ(test::readFile(folder.path() / "Seed" / "SPOILER.TXT"),
-            (std::vector<std::uint8_t>{1, 2}));
+  if (!test::kWindows) {
+    EXPECT_EQ(test::readFile(folder.path() / "Seed" / "SPOILER.TXT"),
+              (std::vector<std::uint8_t>{1, 2}));
+  }
 }
 
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
