@@ -50,7 +50,10 @@ bool standardErrorIsTerminal() {
 
 bool consoleClosesWithProgram() {
 #ifdef _WIN32
-  return true;
+  // A double-click gives the tool a console of its own; a command prompt, a script or a terminal
+  // shares its console with the tool, and stays when the tool ends.
+  std::array<DWORD, 2> processes{};
+  return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
 #else
   return false;
 #endif

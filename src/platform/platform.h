@@ -18,7 +18,8 @@ std::uint32_t clockSeedValue();
 // True when standard error goes to a terminal, where progress lines may be redrawn in place.
 bool standardErrorIsTerminal();
 
-// True where a double-clicked tool runs in a console window that closes when it ends.
+// True when the tool runs in a console window of its own, which closes when the tool ends: on
+// Windows a console that holds no other process, as after a double-click. Never elsewhere.
 bool consoleClosesWithProgram();
 
 // Where a tool path such as "Seed\x033.BIN" leads below root: each component reaches the first
