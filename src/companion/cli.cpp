@@ -46,6 +46,23 @@ const CLI::Validator kTimeText(
     [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
     "TIME");
 
+// What a double-click on ostravale shows before its window closes: it is used from a prompt.
+constexpr std::string_view kDoubleClickText =
+    "ostravale is a command-line program: a double-click only shows this text.\n"
+    "\n"
+    "To use it, open a command prompt in this folder: click File Explorer's address\n"
+    "bar, type cmd and press Enter. Then type one of these and press Enter\n"
+    "(in PowerShell or Windows Terminal, type .\\ostravale for ostravale):\n"
+    "  ostravale generate --seed-value 12345   make the seed of a seed value in Seed\n"
+    "                                          (it replaces the seed there)\n"
+    "  ostravale spoiler                       who joins where, what lies where\n"
+    "  ostravale verify                        check the seed in Seed\n"
+    "  ostravale find-seed                     find the seed value of the seed in Seed\n"
+    "  ostravale --help                        every command and option\n"
+    "\n"
+    "To make a seed from the clock, double-click ostravale-randomizer instead.\n"
+    "PLAYERS-GUIDE.txt beside this program tells more.\n";
+
 std::string oneLine(std::string text) {
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
@@ -57,7 +74,12 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errorIsTerminal) {
+                   const CommandLineSetting& setting) {
+  if (argc <= 1 && setting.consoleOfItsOwn) {
+    out << kDoubleClickText << std::flush;
+    setting.waitForKey();
+    return kUsageStatus;
+  }
   CLI::App app{
       "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
       "check a Seed folder, find the seed value of a Seed folder.",
@@ -168,7 +190,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (const auto problem = aroundProblem(*findSeed.around, findSeed.window))
       return usageError(*problem);
   }
-  findSeed.showProgress = errorIsTerminal;
+  findSeed.showProgress = setting.errorIsTerminal;
   std::stop_source interrupted;
   const InterruptWatch watch(interrupted);
   findSeed.stop = interrupted.get_token();

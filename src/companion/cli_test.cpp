@@ -32,15 +32,56 @@ namespace {
 
 using Outcome = test::CommandOutcome;
 
-Outcome run(std::vector<std::string> arguments) {
+Outcome run(std::vector<std::string> arguments, const CommandLineSetting& setting = {}) {
   arguments.insert(arguments.begin(), "ostravale");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, setting);
   return {status, out.str(), err.str()};
 }
+
+struct ConsoleCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  bool ownConsole;
+  bool tellsHowToUseIt;  // the text for a double-click, then a key wait
+  friend void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+
+// A double-click must not end in a window that closes on a one-line usage error.
+TEST_P(CommandLineConsoleTest, OnlyADoubleClickWithoutArgumentsTellsHowAndWaits) {
+  const ConsoleCase& c = GetParam();
+  int waits = 0;
+  const Outcome outcome = run(c.arguments, {false, c.ownConsole, [&waits] { ++waits; }});
+  EXPECT_EQ(waits, c.tellsHowToUseIt ? 1 : 0);
+  const Outcome plain = run(c.arguments);
+  if (c.tellsHowToUseIt) {
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "");
+    for (const char* words :
+         {"command-line program", "command prompt in this folder", "cmd",
+          "ostravale generate --seed-value", "ostravale spoiler", "ostravale verify",
+          "ostravale find-seed", "ostravale --help", "replaces the seed", "ostravale-randomizer"}) {
+      EXPECT_NE(outcome.out.find(words), std::string::npos) << words;
+    }
+  } else {
+    EXPECT_EQ(outcome.status, plain.status);
+    EXPECT_EQ(outcome.out, plain.out);
+    EXPECT_EQ(outcome.err, plain.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, CommandLineConsoleTest,
+    ::testing::Values(ConsoleCase{"DoubleClick", {}, true, true},
+                      ConsoleCase{"Terminal", {}, false, false},
+                      ConsoleCase{"VersionInOwnConsole", {"--version"}, true, false},
+                      ConsoleCase{"UnknownInOwnConsole", {"shuffle"}, true, false}),
+    [](const auto& info) { return info.param.name; });
 
 struct BadUsage {
   std::vector<std::string> arguments;
