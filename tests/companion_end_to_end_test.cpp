@@ -180,8 +180,9 @@ TEST(CompanionEndToEndTest, FifoWhereAFileIsExpectedIsNamedAndNothingWaits) {
   ASSERT_TRUE(test::makeFifo(folder.path() / "Clean" / "X1OBU.BIN"));
   const Outcome generated = ostravale(folder.path(), "generate --seed-value 5 --out again");
   EXPECT_EQ(generated.status, 1);
-  EXPECT_NE(generated.err.find("Clean\\X1OBU.BIN: cannot read: not a regular file"),
-            std::string::npos)
+  EXPECT_NE(
+      generated.err.find(test::native("Clean/X1OBU.BIN") + ": cannot read: not a regular file"),
+      std::string::npos)
       << generated.err;
 }
 

@@ -55,7 +55,8 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.insert(out.end(), {"MISSING FILE X1Z_AS.BIN MISSING FILE",
                          "Copy X1Z_AS.BIN from Ostravale RT-50417(USA) CD to the Clean Folder then "
                          "restart the .exe "});
-  Lines err = {"Clean\\X1Z_AS.BIN: cannot read: " + std::generic_category().message(ENOENT)};
+  Lines err = {test::native("Clean/X1Z_AS.BIN") +
+               ": cannot read: " + std::generic_category().message(ENOENT)};
   (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   out.emplace_back("COPY ERROR");
   EXPECT_EQ(run.out, out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +89,12 @@ std::vector<std::string> transcriptLines(std::string_view text, std::string_view
 }
 
 }  // namespace
+
+std::string native(std::string_view path) {
+  std::string text(path);
+  if (kWindows) std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
 
 std::int32_t ScriptedRandom::rand() {
   if (next_ >= values_.size()) {

@@ -27,6 +27,9 @@ inline constexpr std::string_view kNoFifosOnWindows = "Windows has no FIFOs in i
 inline constexpr std::string_view kOneSpellingOnWindows =
     "the Windows file system keeps one file for all letter cases of a name";
 
+// A path written with '/' as the system writes it: with '\' on Windows.
+std::string native(std::string_view path);
+
 // Keeps every line and every pause, in order, as one transcript.
 class RecordingConsole : public Console {
  public:

@@ -77,14 +77,15 @@ TEST(GenerateTest, MissingCleanFileFailsWithTheRunsLinesAndNoFingerprint) {
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "seed value 5\n");
-  EXPECT_EQ(outcome.err.rfind(
-                "Clean\\X1RINO.BIN: cannot read: " + std::generic_category().message(ENOENT) +
-                    "\nMISSING FILE X1RINO.BIN MISSING FILE\n"
-                    "Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the Clean Folder "
-                    "then restart the .exe \n"
-                    "COPY ERROR\n",
-                0),
-            0u)
+  EXPECT_EQ(
+      outcome.err.rfind(test::native("Clean/X1RINO.BIN") +
+                            ": cannot read: " + std::generic_category().message(ENOENT) +
+                            "\nMISSING FILE X1RINO.BIN MISSING FILE\n"
+                            "Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the Clean Folder "
+                            "then restart the .exe \n"
+                            "COPY ERROR\n",
+                        0),
+      0u)
       << outcome.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "s.txt"));
 }
@@ -95,7 +96,8 @@ TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
   std::filesystem::create_directories(folder.path() / "Seed" / "X019.BIN");
   const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Seed\\X019.BIN: cannot replace: a folder\nCOPY ERROR\n");
+  EXPECT_EQ(outcome.err,
+            test::native("Seed/X019.BIN") + ": cannot replace: a folder\nCOPY ERROR\n");
 }
 
 TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {
