@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 
@@ -11,6 +12,8 @@ struct CommandLineSetting {
   // Started in a console window of its own, as by a double-click, which closes when it ends.
   bool consoleOfItsOwn = false;
   std::function<void()> waitForKey = [] {};
+  // Where Clean and Seed are looked for, and what relative paths of the options start from.
+  std::filesystem::path workingFolder = ".";
 };
 
 // The ostravale command line: parses argv, runs the subcommand with out and err for its output and

@@ -1,8 +1,5 @@
 #include "companion/folder_store.h"
 
-#include <ostream>
-#include <system_error>
-
 namespace ostravale {
 
 FolderFileStore::FolderFileStore(std::filesystem::path clean, std::filesystem::path seed)
@@ -32,13 +29,6 @@ WriteResult FolderFileStore::write(std::string_view path, std::span<const std::u
     return {WriteStatus::CannotOpen, "the Clean folder is only read"};
   }
   return seed_.write(where->rest, bytes);
-}
-
-bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(folder, ec)) return true;
-  err << "no " << role << " folder at " << folder.string() << "\n";
-  return false;
 }
 
 }  // namespace ostravale

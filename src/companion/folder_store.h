@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <iosfwd>
 #include <optional>
 #include <string_view>
 
@@ -32,9 +31,5 @@ class FolderFileStore : public FileStore {
   DiskFileStore seed_;
   bool seedInClean_;  // the Seed folder is the Clean folder or lies in it: never written
 };
-
-// True for an existing folder; otherwise false after a line on err naming it as the folder of
-// role ("Clean", "Seed").
-bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err);
 
 }  // namespace ostravale

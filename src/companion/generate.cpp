@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/game_files.h"
@@ -24,16 +26,23 @@ namespace {
 
 // Keeps the terminal for the seed value and fingerprint: the 78 name lines and the closing line
 // are left out, every other line of the run goes to err, where each failing file also has a
-// line of its own naming it and the reason.
+// line of its own naming it in full and the reason.
 class GenerateConsole final : public Console {
  public:
-  explicit GenerateConsole(std::ostream& err) : err_(err) {}
+  GenerateConsole(std::ostream& err, const GenerateOptions& options)
+      : err_(err), clean_(fullPath(options.clean)), seed_(fullPath(options.out)) {}
 
   void printLine(std::string_view line) override {
-    if (line != kClosingLine && !isStagedName(line)) err_ << line << "\n" << std::flush;
+    if (line.starts_with("MISSING FILE ")) filesWereMissing = true;
+    if (line != kClosingLine && !isStagedName(line))
+      err_ << kGenerateLine << line << "\n" << std::flush;
   }
-  void printProblem(std::string_view line) override { err_ << line << "\n" << std::flush; }
+  void printProblem(std::string_view line) override {
+    err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
+  }
   void pauseForKey() override {}
+
+  bool filesWereMissing = false;
 
  private:
   static bool isStagedName(std::string_view line) {
@@ -43,7 +52,23 @@ class GenerateConsole final : public Console {
     return false;
   }
 
+  // The run names a file by its tool path ("Seed/X019.BIN: ..."); the player named the folders.
+  std::string inFull(std::string_view line) const {
+    for (const auto& [folder, full] : {std::pair{std::string_view("Clean"), &clean_},
+                                       std::pair{std::string_view("Seed"), &seed_}}) {
+      const std::string start = systemPath(std::string(folder) + "/");
+      if (line.starts_with(start)) {
+        return (std::filesystem::path(*full) / std::string(line.substr(start.size())))
+            .make_preferred()
+            .string();
+      }
+    }
+    return std::string(line);
+  }
+
   std::ostream& err_;
+  std::string clean_;
+  std::string seed_;
 };
 
 // A spoiler named like one of the files of the seed in the output folder would replace it.
@@ -59,14 +84,17 @@ bool namesASeedFile(const std::filesystem::path& spoiler, const std::filesystem:
 // Why an output path may not be used, or nothing.
 std::optional<std::string> outputRefusal(const GenerateOptions& options) {
   if (liesWithin(options.out, options.clean)) {
-    return "the output folder " + options.out.string() + " lies in the Clean folder";
+    return "the output folder " + fullPath(options.out) + " lies in the Clean folder " +
+           fullPath(options.clean) + ": give --out a folder outside it";
   }
   if (!options.spoiler) return std::nullopt;
   if (liesWithin(*options.spoiler, options.clean)) {
-    return "the spoiler log " + options.spoiler->string() + " lies in the Clean folder";
+    return "the spoiler log " + fullPath(*options.spoiler) + " lies in the Clean folder " +
+           fullPath(options.clean) + ": give --spoiler a file outside it";
   }
   if (namesASeedFile(*options.spoiler, options.out)) {
-    return "the spoiler log " + options.spoiler->string() + " is a file of the seed";
+    return "the spoiler log " + fullPath(*options.spoiler) +
+           " is a file of the seed: give --spoiler another name";
   }
   return std::nullopt;
 }
@@ -84,7 +112,8 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
                           ? SpoilerFormat::Json
                           : SpoilerFormat::Text;
   std::ostringstream text;
-  const int status = writeSpoiler(seedAndClean, format, text, err);
+  const int status =
+      writeSpoiler(seedAndClean, format, text, err, {kGenerateLine, options.clean, options.out});
   const std::string bytes = text.str();
   std::filesystem::path folder = options.spoiler->parent_path();
   if (folder.empty()) folder = ".";
@@ -93,8 +122,8 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
       disk.write(options.spoiler->filename().string(),
                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (written.status != WriteStatus::Ok) {
-    err << "cannot write the spoiler log " << options.spoiler->string() << ": " << written.reason
-        << "\n";
+    err << kGenerateLine << "cannot write the spoiler log " << fullPath(*options.spoiler) << ": "
+        << written.reason << ": give --spoiler another file, or run ostravale spoiler later\n";
     return 1;
   }
   return status;
@@ -103,27 +132,35 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
 }  // namespace
 
 int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
-  if (!isFolder(options.clean, "Clean", err)) return 2;
   if (const auto refusal = outputRefusal(options)) {
-    err << *refusal << "\n";
+    err << kGenerateLine << *refusal << "\n";
     return 2;
   }
   std::error_code ec;
   std::filesystem::create_directories(options.out, ec);
   if (ec || !std::filesystem::is_directory(options.out)) {
-    err << "cannot make the folder " << options.out.string() << ": "
-        << (ec ? ec.message() : "a file of that name is in the way") << "\n";
+    err << kGenerateLine << "cannot make the folder " << fullPath(options.out) << ": "
+        << (ec ? ec.message() : "a file of that name is in the way")
+        << ": give --out another folder\n";
     return 2;
   }
 
   const std::uint32_t seedValue = options.seedValue.value_or(clockSeedValue());
   out << "seed value " << seedValue << "\n" << std::flush;
   FolderFileStore store(options.clean, options.out);
-  GenerateConsole console(err);
+  GenerateConsole console(err, options);
   LcgRandom generator(seedValue);
   // The run has read its files back: the seed in memory is the seed in the folder.
   MadeSeed made = makeSeed(store, console, generator);
-  if (made.status != 0) return 1;
+  if (made.status != 0) {
+    err << kGenerateLine << "the seed in " << fullPath(options.out)
+        << (console.filesWereMissing
+                ? " is incomplete: copy the missing files from the disc into " +
+                      fullPath(options.clean) + ", then run again"
+                : " is not to be used: put right what the lines above say, then run again")
+        << "\n";
+    return 1;
+  }
   out << "fingerprint " << fingerprint(GameFiles::read(made.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
   return writeSpoilerLog(options, made, store, err);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
@@ -77,16 +78,19 @@ TEST(GenerateTest, MissingCleanFileFailsWithTheRunsLinesAndNoFingerprint) {
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "seed value 5\n");
-  EXPECT_EQ(
-      outcome.err.rfind(test::native("Clean/X1RINO.BIN") +
-                            ": cannot read: " + std::generic_category().message(ENOENT) +
-                            "\nMISSING FILE X1RINO.BIN MISSING FILE\n"
-                            "Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the Clean Folder "
-                            "then restart the .exe \n"
-                            "COPY ERROR\n",
-                        0),
-      0u)
-      << outcome.err;
+  // Every line says which program wrote it; files by their full paths; at the end what to do.
+  const std::string clean = fullPath(folder.path() / "Clean");
+  EXPECT_EQ(outcome.err,
+            "ostravale generate: " + clean + test::native("/X1RINO.BIN") +
+                ": cannot read: " + std::generic_category().message(ENOENT) +
+                "\nostravale generate: MISSING FILE X1RINO.BIN MISSING FILE\n"
+                "ostravale generate: Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the "
+                "Clean Folder then restart the .exe \n"
+                "ostravale generate: COPY ERROR\n"
+                "ostravale generate: the seed in " +
+                fullPath(folder.path() / "Seed") +
+                " is incomplete: copy the missing files from the disc into " + clean +
+                ", then run again\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "s.txt"));
 }
 
@@ -96,8 +100,13 @@ TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
   std::filesystem::create_directories(folder.path() / "Seed" / "X019.BIN");
   const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err,
-            test::native("Seed/X019.BIN") + ": cannot replace: a folder\nCOPY ERROR\n");
+  const std::string seed = fullPath(folder.path() / "Seed");
+  EXPECT_EQ(outcome.err, "ostravale generate: " + seed + test::native("/X019.BIN") +
+                             ": cannot replace: a folder\nostravale generate: COPY ERROR\n"
+                             "ostravale generate: the seed in " +
+                             seed +
+                             " is not to be used: put right what the lines above say, then run "
+                             "again\n");
 }
 
 TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {
