@@ -20,8 +20,8 @@ std::string fullPath(const std::filesystem::path& path);
 
 // One of the folders a subcommand works on, and the option that names it.
 struct FolderRole {
-  std::string_view name;    // "Clean" or "Seed": the entry of the working folder taken by default
-  std::string_view option;  // "--clean", "--seed", "--out"
+  std::string_view name;      // "Clean" or "Seed": the entry of the working folder taken by default
+  std::string_view option;    // "--clean", "--seed", "--out"
   std::string_view whatToDo;  // when the default folder is missing: how the player makes it
   std::string_view holds;     // "the 78 game files of the disc", "the seed"
 };

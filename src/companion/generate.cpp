@@ -114,7 +114,7 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
   std::ostringstream text;
   const int status =
       writeSpoiler(seedAndClean, format, text, err, {kGenerateLine, options.clean, options.out});
-  const std::string bytes = text.str();
+  const std::string bytes = withSystemLineEnds(text.str());
   std::filesystem::path folder = options.spoiler->parent_path();
   if (folder.empty()) folder = ".";
   DiskFileStore disk(folder);

@@ -62,8 +62,14 @@ TEST(GenerateTest, WritesTheSpoilerAsJsonOrTextByItsName) {
     const Outcome outcome =
         generate({5u, folder.path() / "Clean", folder.path() / "Seed", spoiler});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    std::ifstream in(spoiler);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes = test::readFile(spoiler);
+    std::string text(bytes.begin(), bytes.end());
+    // A text file as the system's editors expect it: CR LF line ends on Windows, LF elsewhere.
+    const auto lineEnds = std::count(text.begin(), text.end(), '\n');
+    ASSERT_GT(lineEnds, 300) << name;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), test::kWindows ? lineEnds : 0) << name;
+    EXPECT_EQ(text.find("\r\r"), std::string::npos) << name;
+    std::erase(text, '\r');
     const bool json = std::string(name).ends_with(".json");
     EXPECT_EQ(nlohmann::json::accept(text), json) << name;
     EXPECT_NE(text.find(json ? "\"codePairs\"" : "Code pairs"), std::string::npos) << name;

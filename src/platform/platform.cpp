@@ -733,4 +733,20 @@ void StandardConsole::pauseForKey() {
 
 #endif
 
+// ---- Text files for the player ----------------------------------------------------------------
+
+std::string withSystemLineEnds(std::string_view text) {
+#ifdef _WIN32
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+#else
+  return std::string(text);
+#endif
+}
+
 }  // namespace ostravale

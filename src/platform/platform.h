@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -80,5 +81,11 @@ class InterruptWatch {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// ---- Text files for the player ----------------------------------------------------------------
+
+// text with each "\n" made the system's own line end: "\r\n" on Windows, where editors and the
+// console expect it, unchanged elsewhere.
+std::string withSystemLineEnds(std::string_view text);
 
 }  // namespace ostravale
