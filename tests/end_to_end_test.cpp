@@ -63,6 +63,29 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   EXPECT_EQ(run.err, err);
 }
 
+// A double-click starts the tool in a console of its own, whose window closes as the tool ends:
+// a failed run says what to do and waits; from a prompt the same run ends at once.
+TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "");
+  if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
+  EXPECT_EQ(run->status, 1);
+  ASSERT_EQ(run->out.size(), 80u);
+  EXPECT_EQ(Lines(run->out.begin(), run->out.begin() + 78), Lines(78, "COPY ERROR"));
+  EXPECT_TRUE(run->out[78].starts_with("No seed was made: make a folder named Seed in "))
+      << run->out[78];
+  EXPECT_TRUE(run->out[78].ends_with(", beside this program, then run it again.")) << run->out[78];
+  EXPECT_EQ(run->out[79], kPauseMark);
+  EXPECT_EQ(run->err.size(), 78u);
+
+  const ProgramRun prompt = runExecutable(folder.path());
+  EXPECT_EQ(prompt.status, 1);
+  EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
+  EXPECT_EQ(prompt.err, run->err);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
+}
+
 TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
   TempFolder folder;
   writeSampleFolder(folder.path());
