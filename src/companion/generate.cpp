@@ -35,7 +35,7 @@ class GenerateConsole final : public Console {
   void printLine(std::string_view line) override {
     if (line.starts_with("MISSING FILE ")) filesWereMissing = true;
     if (line != kClosingLine && !isStagedName(line))
-      err_ << kGenerateLine << line << "\n" << std::flush;
+      err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
   }
   void printProblem(std::string_view line) override {
     err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
@@ -52,18 +52,28 @@ class GenerateConsole final : public Console {
     return false;
   }
 
-  // The run names a file by its tool path ("Seed/X019.BIN: ..."); the player named the folders.
+  // The run names files by tool paths ("Seed/X019.BIN: ...", "READ ERROR Seed\\X013.BIN"); the
+  // player named the folders, so each path is shown in full.
   std::string inFull(std::string_view line) const {
-    for (const auto& [folder, full] : {std::pair{std::string_view("Clean"), &clean_},
-                                       std::pair{std::string_view("Seed"), &seed_}}) {
-      const std::string start = systemPath(std::string(folder) + "/");
-      if (line.starts_with(start)) {
-        return (std::filesystem::path(*full) / std::string(line.substr(start.size())))
-            .make_preferred()
-            .string();
+    const std::string separator = systemPath("/");
+    std::string shown;
+    for (std::size_t at = 0; at < line.size();) {
+      bool replaced = false;
+      for (const auto& [folder, full] : {std::pair{std::string_view("Clean"), &clean_},
+                                         std::pair{std::string_view("Seed"), &seed_}}) {
+        const std::string_view rest = line.substr(at);
+        const bool wordStart = at == 0 || line[at - 1] == ' ';
+        if (wordStart && rest.starts_with(folder) && rest.size() > folder.size() &&
+            (rest[folder.size()] == '\\' || rest[folder.size()] == '/')) {
+          shown += *full + separator;
+          at += folder.size() + 1;
+          replaced = true;
+          break;
+        }
       }
+      if (!replaced) shown += line[at++];
     }
-    return std::string(line);
+    return shown;
   }
 
   std::ostream& err_;

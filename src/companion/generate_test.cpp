@@ -100,6 +100,19 @@ TEST(GenerateTest, MissingCleanFileFailsWithTheRunsLinesAndNoFingerprint) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "s.txt"));
 }
 
+// The run's own lines name files of Seed by the tool's path; generate names the folder it wrote.
+TEST(GenerateTest, ShortFileIsNamedByItsFullPath) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::resize_file(folder.path() / "Clean" / "X1MARY.BIN", 100);
+  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
+  EXPECT_EQ(outcome.status, 1);
+  const std::string line = "ostravale generate: SHORT FILE " + fullPath(folder.path() / "Seed") +
+                           test::native("/X1MARY.BIN") + ": ";
+  EXPECT_EQ(outcome.err.rfind(line, 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find(" writes past its end skipped\n"), std::string::npos) << outcome.err;
+}
+
 TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
   TempFolder folder;
   writeSampleFolder(folder.path());
