@@ -61,11 +61,35 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.insert(out.end(), {"MISSING FILE X1Z_AS.BIN MISSING FILE",
                          "Copy X1Z_AS.BIN from Ostravale RT-50417(USA) CD to the Clean Folder then "
                          "restart the .exe "});
-  Lines err = {"Clean\\X1Z_AS.BIN: cannot read: " + std::generic_category().message(ENOENT)};
+  Lines err = {test::native("Clean/X1Z_AS.BIN") +
+               ": cannot read: " + std::generic_category().message(ENOENT)};
   (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   out.emplace_back("COPY ERROR");
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, err);
+}
+
+// A double-click starts the tool in a console of its own, whose window closes as the tool ends:
+// a failed run says what to do and waits; from a prompt the same run ends at once.
+TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "");
+  if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
+  EXPECT_EQ(run->status, 1);
+  ASSERT_EQ(run->out.size(), 80u);
+  EXPECT_EQ(Lines(run->out.begin(), run->out.begin() + 78), Lines(78, "COPY ERROR"));
+  EXPECT_TRUE(run->out[78].starts_with("No seed was made: make a folder named Seed in "))
+      << run->out[78];
+  EXPECT_TRUE(run->out[78].ends_with(", beside this program, then run it again.")) << run->out[78];
+  EXPECT_EQ(run->out[79], kPauseMark);
+  EXPECT_EQ(run->err.size(), 78u);
+
+  const ProgramRun prompt = runExecutable(folder.path());
+  EXPECT_EQ(prompt.status, 1);
+  EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
+  EXPECT_EQ(prompt.err, run->err);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
 }
 
 TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
@@ -122,7 +146,8 @@ TEST(EndToEndTest, AnotherUsersRunInAFolderItCannotOpenChangesNothing) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   const std::vector<std::uint8_t> err = test::readFile(folder.path() / "err.txt");
   EXPECT_NE(std::string(err.begin(), err.end())
-                .find("Seed\\X013.BIN: cannot replace: cannot open the folder: Permission denied"),
+                .find(systemPath("Seed\\X013.BIN") +
+                      ": cannot replace: cannot open the folder: Permission denied"),
             std::string::npos);
   std::filesystem::permissions(folder.path() / "Seed", std::filesystem::perms::owner_all);
   EXPECT_TRUE(snapshotFolder(folder.path() / "Seed").empty());

@@ -89,8 +89,9 @@ TEST_P(HostileFolderTest, CleanReadsAsBeforeAndSeedNeverMixesTwoSeeds) {
   RecordingConsole console;
   EXPECT_EQ(runSeedInFolder(folder.path(), console, 8), 1);
   bool said = false;
-  for (const std::string& line : console.problems) said = said || line.find(c.problem) != line.npos;
-  EXPECT_TRUE(said) << "no line says " << c.problem;
+  const std::string problem = systemPath(c.problem);
+  for (const std::string& line : console.problems) said = said || line.find(problem) != line.npos;
+  EXPECT_TRUE(said) << "no line says " << problem;
   EXPECT_TRUE(snapshotOf(at("Clean")) == cleanBefore) << "Clean changed";
 
   std::error_code ec;
@@ -216,8 +217,8 @@ TEST(BindMountTest, SeedThatIsCleanMountedElsewhereIsNeverWritten) {
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(cleanAfter == cleanBefore) << "Clean changed";
   ASSERT_FALSE(console.problems.empty());
-  EXPECT_EQ(console.problems.front(),
-            "Seed\\X013.BIN: cannot replace: " + std::string(kSourceFolderRefusal));
+  EXPECT_EQ(console.problems.front(), systemPath("Seed\\X013.BIN") +
+                                          ": cannot replace: " + std::string(kSourceFolderRefusal));
 }
 #endif
 

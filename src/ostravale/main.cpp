@@ -6,6 +6,9 @@
 // The companion of the classic tool: generate, spoiler, verify and find-seed.
 int main(int argc, char** argv) {
   ostravale::prepareProcess();
-  return ostravale::runCommandLine(argc, argv, std::cout, std::cerr,
-                                   ostravale::standardErrorIsTerminal());
+  ostravale::StandardConsole console;
+  const ostravale::CommandLineSetting setting{ostravale::standardErrorIsTerminal(),
+                                              ostravale::consoleClosesWithProgram(),
+                                              [&console] { console.pauseForKey(); }};
+  return ostravale::runCommandLine(argc, argv, std::cout, std::cerr, setting);
 }

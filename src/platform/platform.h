@@ -23,7 +23,8 @@ std::uint32_t clockSeedValue();
 // True when standard error goes to a terminal, where progress lines may be redrawn in place.
 bool standardErrorIsTerminal();
 
-// True where a double-clicked tool runs in a console window that closes when it ends.
+// True when the tool runs in a console window of its own, which closes when the tool ends: on
+// Windows a console that holds no other process, as after a double-click. Never elsewhere.
 bool consoleClosesWithProgram();
 
 // Sets up what every run of a tool needs of the process: a file size limit makes a write fail
@@ -168,5 +169,11 @@ class InterruptWatch {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// ---- Text files for the player ----------------------------------------------------------------
+
+// text with each "\n" made the system's own line end: "\r\n" on Windows, where editors and the
+// console expect it, unchanged elsewhere.
+std::string withSystemLineEnds(std::string_view text);
 
 }  // namespace ostravale

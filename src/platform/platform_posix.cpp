@@ -30,6 +30,8 @@ bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 bool consoleClosesWithProgram() { return false; }
 
+std::string withSystemLineEnds(std::string_view text) { return std::string(text); }
+
 void prepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 // The pieces of the stores' state, named outside an anonymous namespace since State holds them.

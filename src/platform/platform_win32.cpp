@@ -21,7 +21,12 @@ namespace ostravale {
 
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
-bool consoleClosesWithProgram() { return true; }
+bool consoleClosesWithProgram() {
+  // A double-click gives the tool a console of its own; a command prompt, a script or a terminal
+  // shares its console with the tool, and stays when the tool ends.
+  std::array<DWORD, 2> processes{};
+  return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
 
 void prepareProcess() {}
 
@@ -667,6 +672,16 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
 // ---- console and Ctrl-C
 
 void StandardConsole::pauseForKey() { (void)std::system("pause"); }
+
+std::string withSystemLineEnds(std::string_view text) {
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
 
 namespace {
 

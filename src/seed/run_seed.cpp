@@ -37,7 +37,7 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
     if (run.report.isBlocked(path) || bytes == nullptr) continue;
     const WriteResult result = disk.write(path, *bytes);
     if (result.status != WriteStatus::Ok) {
-      run.console.printProblem(path + ": cannot replace: " + result.reason);
+      run.console.printProblem(systemPath(path) + ": cannot replace: " + result.reason);
       run.report.writeFailed(path);
       continue;
     }
@@ -46,10 +46,10 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
   for (const std::string& path : written) {
     const ReadResult back = disk.read(path);
     if (back.status != ReadStatus::Ok) {
-      run.console.printProblem(path + ": cannot read back: " + back.reason);
+      run.console.printProblem(systemPath(path) + ": cannot read back: " + back.reason);
       run.report.readFailed(path);
     } else if (back.bytes != *seed.find(path)) {
-      run.console.printProblem(path + ": changed after it was written: is another program " +
+      run.console.printProblem(systemPath(path) + ": changed after it was written: is another program " +
                                "writing into the folder?");
       run.report.changedAfterWrite(path);
     }

@@ -173,7 +173,7 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
   EXPECT_EQ(console.problems.front(),
-            "Seed\\X013.BIN: cannot replace: it lies in the folder of the files the seed is made from");
+            test::native("Seed/X013.BIN") + ": cannot replace: it lies in the folder of the files the seed is made from");
 }
 
 // Links in Seed, to places inside and outside the two folders: none is written through.
@@ -186,9 +186,9 @@ TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, withCopyError({"X013", "X019", "X023"}));
   EXPECT_EQ(console.problems,
-            (Transcript{"Seed\\X013.BIN: cannot replace: a symbolic link, not written through",
-                        "Seed\\X019.BIN: cannot replace: a symbolic link, not written through",
-                        "Seed\\X023.BIN: cannot replace: a symbolic link, not written through"}));
+            (Transcript{test::native("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
+                        test::native("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
+                        test::native("Seed/X023.BIN") + ": cannot replace: a symbolic link, not written through"}));
   EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
   // Beside entries it could not replace, the run writes none of its seed: the other files are
@@ -218,8 +218,8 @@ TEST_F(RunSeedTest, FifoInCleanIsMissingAndFifoInSeedIsACopyError) {
   expected.insert(expected.begin() + 1, {missingLine("X019"), restartLine("X019"),
                                          std::string(kPauseMark), "COPY ERROR"});
   EXPECT_EQ(console.transcript, expected);
-  EXPECT_EQ(console.problems, (Transcript{"Clean\\X019.BIN: cannot read: not a regular file",
-                                          "Seed\\X022.BIN: cannot replace: not a regular file"}));
+  EXPECT_EQ(console.problems, (Transcript{test::native("Clean/X019.BIN") + ": cannot read: not a regular file",
+                                          test::native("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
 }
 
 // A player "resets" X1BAlSA by copying the disc's X1BALSA.BIN into Seed beside the tool's file.

@@ -32,12 +32,12 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
   const std::string input = cleanPath(name);
   const std::string output = seedPath(name);
   if (source.status != ReadStatus::Ok) {
-    run.console.printProblem(input + ": cannot read: " + source.reason);
+    run.console.printProblem(systemPath(input) + ": cannot read: " + source.reason);
   }
   if (source.status == ReadStatus::CannotOpen) reportMissing(run, name);
   const WriteResult emptied = disk.write(output, {});
   if (emptied.status != WriteStatus::Ok) {
-    run.console.printProblem(output + ": cannot replace: " + emptied.reason);
+    run.console.printProblem(systemPath(output) + ": cannot replace: " + emptied.reason);
   }
   const bool inputOpen =
       source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;

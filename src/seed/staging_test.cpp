@@ -111,24 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                   &FaultyStore::shortReads,
                   "Clean\\X019.BIN",
                   {"X019", "COPY ERROR"},
-                  "Clean\\X019.BIN: cannot read: Input/output error"},
+                  test::native("Clean/X019.BIN") + ": cannot read: Input/output error"},
         // Two spellings of one name in Clean: neither is taken, and the file is not called missing.
         CopyFault{"TwoSpellingsInClean",
                   &FaultyStore::ambiguousReads,
                   "Clean\\X019.BIN",
                   {"COPY ERROR"},
-                  "Clean\\X019.BIN: cannot read: two entries for one name in Clean: X019.BIN and "
-                  "x019.bin"},
+                  test::native("Clean/X019.BIN") + ": cannot read: two entries for one name in Clean: X019.BIN and "
+                                                   "x019.bin"},
         CopyFault{"EmptyingStopsEarly",
                   &FaultyStore::shortWrites,
                   "Seed\\X019.BIN",
                   {"X019", "COPY ERROR"},
-                  "Seed\\X019.BIN: cannot replace: No space left"},
+                  test::native("Seed/X019.BIN") + ": cannot replace: No space left"},
         CopyFault{"OutputCannotBeReplaced",
                   &FaultyStore::unopenableWrites,
                   "Seed\\X019.BIN",
                   {"COPY ERROR"},
-                  "Seed\\X019.BIN: cannot replace: Permission denied"}),
+                  test::native("Seed/X019.BIN") + ": cannot replace: Permission denied"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
