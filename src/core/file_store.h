@@ -8,9 +8,10 @@
 
 namespace ostravale {
 
-// No game file of the disc comes near this size; a larger file is refused before it is read, so
-// that a wrong file never fills the memory.
-inline constexpr std::uint64_t kLargestGameFile = std::uint64_t{64} << 20;
+// No game file of the disc comes near this size (the places the tool writes lie in their first
+// 32 KiB); a larger file is refused before it is read, so that wrong files never fill the
+// memory: the 78 together stay below 1 GiB however large they are.
+inline constexpr std::uint64_t kLargestGameFile = std::uint64_t{8} << 20;
 
 // CannotOpen: no such file, not a regular file (a folder, a FIFO, a device, a socket), or a file
 // larger than kLargestGameFile.

@@ -104,10 +104,11 @@ class SourceFolder final : public GameFileSource {
 // through the folder held, so that moving or replacing the folder meanwhile redirects nothing.
 //
 // Writes replace: the bytes go into a new hidden file beside the old one, which is then renamed
-// over it and keeps its permission bits. A symbolic link, a read-only file, a folder or any
-// other entry that is not a regular file is refused, and so is any file that the source reaches
-// through a link, and an output folder that is, or lies in, a folder of the source: a seed is
-// never written over the files it is made from.
+// over it and keeps its permission bits (never a set-user or set-group bit). A store refused the
+// output folder (another run holds it, say) is refused every later write until release(). A
+// symbolic link, a read-only file, a folder or any other entry that is not a regular file is
+// refused, and so is any file that the source reaches through a link, and an output folder that is,
+// or lies in, a folder of the source: a seed is never written over the files it is made from.
 class DiskFileStore final : public FileStore {
  public:
   // The classic tool's folders: Clean and Seed in workingFolder, each whatever its letter case.

@@ -203,9 +203,9 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     read.result.reason = tooLarge();
     return read;
   }
-  // Read to the end, not to the size seen: some files do not know their size beforehand. A read
-  // that gives less than it was asked for has reached the end; one byte more than the largest
-  // game file is enough to tell that it is none.
+  // Read to the end, not to the size seen: some files do not know their size beforehand, and on
+  // some file systems a read may give less than asked before the end. One byte more than the
+  // largest game file is enough to tell that it is none.
   std::vector<std::uint8_t>& bytes = read.result.bytes;
   bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t filled = 0;
@@ -218,19 +218,18 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
       }
       bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
     }
-    const std::size_t asked = bytes.size() - filled;
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, asked);
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       read.result.status = ReadStatus::Incomplete;
       read.result.reason = systemReason(lastError());
       break;
     }
-    filled += static_cast<std::size_t>(got);
-    if (static_cast<std::size_t>(got) < asked) {
+    if (got == 0) {
       read.result.status = ReadStatus::Ok;
       break;
     }
+    filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);
   return read;
@@ -368,7 +367,7 @@ Replaceable checkReplaceable(int folder, const std::string& name, const SourceRe
   if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
     return {systemReason(lastError()), std::nullopt};
   }
-  return {std::nullopt, status.st_mode & 07777};
+  return {std::nullopt, status.st_mode & 0777};
 }
 
 // Replaces the entry found in the held folder by bytes, as DiskFileStore promises.
@@ -532,22 +531,26 @@ struct DiskFileStore::State {
   std::string outputName;              // the output folder in it
   bool outputAnyCase = false;          // the classic tool's Seed, whatever its letter case
   std::unique_ptr<HeldFolder> held;
+  std::optional<std::string> refusal;          // why the output folder could not be held
   std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
   unsigned long process = static_cast<unsigned long>(::getpid());
 
   std::filesystem::path outputPath() const { return outputParent / outputName; }
 
+  // A refusal stands until release(): a run refused the folder never takes it later, when the
+  // run that held it has let it go over a finished seed, to empty the files it has left.
   std::optional<std::string> hold() {
     if (held) return std::nullopt;
+    if (refusal) return refusal;
     if (outputAnyCase) {
       const posix::Entry entry = posix::entryAnyCase(outputParent, outputName);
-      if (entry.problem) return entry.problem;
+      if (entry.problem) return refusal = entry.problem;
       outputName = entry.name;
       outputAnyCase = false;
     }
     posix::Holding holding = posix::holdFolder(
         AT_FDCWD, outputPath().string(), posix::displayLocation(outputPath()), source->reach());
-    if (!holding.held) return holding.problem;
+    if (!holding.held) return refusal = holding.problem;
     held = std::move(holding.held);
     return std::nullopt;
   }
@@ -606,7 +609,10 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
       state_->source->reach(), state_->process);
 }
 
-void DiskFileStore::release() { state_->held.reset(); }
+void DiskFileStore::release() {
+  state_->held.reset();
+  state_->refusal.reset();
+}
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
   const std::vector<std::string_view> parts = platform_shared::splitComponents(path);

@@ -268,13 +268,32 @@ TEST_F(DiskFileStoreTest, ReplacedFileKeepsItsPermissionBits) {
   }
 }
 
-// Once the seed is written, another run may have the folder; a later write takes it again.
-TEST_F(DiskFileStoreTest, ReleasedFolderIsFreeForAnotherStore) {
+#ifndef _WIN32
+// Permission bits are kept, but never a bit that would run the file as its owner: the bytes come
+// from a folder the player fills.
+TEST_F(DiskFileStoreTest, ReplacedFileKeepsNoSetUserOrGroupBit) {
+  writeFile(at("Seed/X013.BIN"), {1});
+  ASSERT_EQ(::chmod(at("Seed/X013.BIN").c_str(), 06755), 0);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::Ok);
+  struct stat status {};
+  ASSERT_EQ(::stat(at("Seed/X013.BIN").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+#endif
+
+// Once the seed is written, another run may have the folder; a later write takes it again. A
+// store that was refused the folder stays refused until its own release: it never takes the
+// folder when the first run lets go of it over a finished seed.
+TEST_F(DiskFileStoreTest, RefusedStoreStaysRefusedUntilItsOwnRelease) {
   ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
   DiskFileStore second{folder.path()};
   EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).reason,
             "another run is writing into its folder");
   store().release();
+  EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).reason,
+            "another run is writing into its folder");
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/X019.BIN")));
+  second.release();
   EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
   EXPECT_EQ(store().write("Seed\\X022.BIN", Bytes{3}).reason,
             "another run is writing into its folder");

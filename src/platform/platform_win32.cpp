@@ -296,8 +296,10 @@ Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) 
                 static_cast<unsigned long long>(held->identity.file));
   held->token = Handle(CreateSemaphoreW(nullptr, 1, 1, name.data()));
   if (!held->token) return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
-  if (WaitForSingleObject(held->token.get(), 0) != WAIT_OBJECT_0) {
-    return {nullptr, std::string(platform_shared::kAnotherRun)};
+  const DWORD waited = WaitForSingleObject(held->token.get(), 0);
+  if (waited == WAIT_TIMEOUT) return {nullptr, std::string(platform_shared::kAnotherRun)};
+  if (waited != WAIT_OBJECT_0) {
+    return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
   }
   if (const auto problem = listInto(held->path, held->listing)) {
     ReleaseSemaphore(held->token.get(), 1, nullptr);
@@ -432,15 +434,20 @@ struct SourceFolder::State {
     folder = win32::openFolder(given, win32::kShareAll);
     if (!folder) {
       const DWORD error = GetLastError();
-      problem = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                    ? platform_shared::systemReason(ENOENT)
-                    : "cannot open the folder: " + win32::systemMessage(error);
+      problem = "cannot open the folder: " +
+                (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                     ? platform_shared::systemReason(ENOENT)
+                     : win32::systemMessage(error));
       return;
     }
     const auto information = win32::informationOf(folder.get());
     const auto finalPath = win32::finalPathOf(folder.get());
     if (!information || !finalPath) {
       problem = "cannot check the folder: " + win32::systemMessage(GetLastError());
+      return;
+    }
+    if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      problem = "cannot open the folder: not a folder";
       return;
     }
     reach.folders.push_back(win32::identityOf(*information));
@@ -499,15 +506,19 @@ struct DiskFileStore::State {
   std::unique_ptr<GameFileSource> source;
   std::filesystem::path output;
   std::unique_ptr<HeldFolder> held;
+  std::optional<std::string> refusal;          // why the output folder could not be held
   std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
   unsigned long process = GetCurrentProcessId();
 
   ~State() { win32::releaseHeld(held); }
 
+  // A refusal stands until release(): a run refused the folder never takes it later, when the
+  // run that held it has let it go over a finished seed, to empty the files it has left.
   std::optional<std::string> hold() {
     if (held) return std::nullopt;
+    if (refusal) return refusal;
     win32::Holding holding = win32::holdFolder(output, source->reach());
-    if (!holding.held) return holding.problem;
+    if (!holding.held) return refusal = holding.problem;
     held = std::move(holding.held);
     return std::nullopt;
   }
@@ -553,7 +564,10 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
                           state_->source->reach(), state_->process);
 }
 
-void DiskFileStore::release() { win32::releaseHeld(state_->held); }
+void DiskFileStore::release() {
+  win32::releaseHeld(state_->held);
+  state_->refusal.reset();
+}
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
   const std::vector<std::string_view> parts = platform_shared::splitComponents(path);

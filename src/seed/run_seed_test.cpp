@@ -88,6 +88,7 @@ TEST_F(RunSeedTest, WithoutSeedFolderEveryFileIsCopyErrorAndNothingPauses) {
 struct NoGameFilesCase {
   std::string_view name;
   void (*arrange)(const std::filesystem::path& folder);
+  std::string_view detail;  // what standard error says of the folder
 };
 
 class NoGameFilesTest : public RunSeedTest, public ::testing::WithParamInterface<NoGameFilesCase> {};
@@ -106,8 +107,7 @@ TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
                             ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly "
                             "in that folder (make it if it is missing), then restart the .exe",
                         std::string(kPauseMark)}));
-  ASSERT_EQ(console.problems.size(), 1u);
-  EXPECT_EQ(console.problems.front().rfind(clean + ": ", 0), 0u) << console.problems.front();
+  EXPECT_EQ(console.problems, Transcript{clean + ": " + std::string(GetParam().detail)});
   EXPECT_TRUE(snapshotFolder(at("Seed")) == lastSeed);
 }
 
@@ -115,23 +115,28 @@ INSTANTIATE_TEST_SUITE_P(
     WrongFolder, NoGameFilesTest,
     ::testing::Values(
         NoGameFilesCase{"NoCleanFolder",
-                        [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "Clean"); }},
+                        [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "Clean"); },
+                        "cannot open the folder: No such file or directory"},
         NoGameFilesCase{"EmptyCleanFolder",
                         [](const std::filesystem::path& f) {
                           std::filesystem::remove_all(f / "Clean");
                           std::filesystem::create_directories(f / "Clean");
-                        }},
+                        },
+                        "none of the 78 game files is in it"},
         NoGameFilesCase{"GameFilesOneFolderDown",
                         [](const std::filesystem::path& f) {
                           std::filesystem::rename(f / "Clean", f / "disc");
                           std::filesystem::create_directories(f / "Clean");
                           std::filesystem::rename(f / "disc", f / "Clean" / "disc");
-                        }},
+                        },
+                        "none of the 78 game files is in it"},
         NoGameFilesCase{"CleanIsAFile",
                         [](const std::filesystem::path& f) {
                           std::filesystem::remove_all(f / "Clean");
                           test::writeFile(f / "Clean", {1});
-                        }}),
+                        },
+                        test::kWindows ? "cannot open the folder: not a folder"
+                                       : "cannot open the folder: Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While a finished run waits at its closing line, a second run may write into the folder.

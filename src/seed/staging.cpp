@@ -41,8 +41,10 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
   }
   const bool inputOpen =
       source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
-  const bool replaced = emptied.status != WriteStatus::CannotOpen;
-  if (!inputOpen || !replaced) {
+  // A write that stopped part way left the old file where it was, as a refused one did; only
+  // the lines tell the two apart.
+  const bool replaced = emptied.status == WriteStatus::Ok;
+  if (!inputOpen || emptied.status == WriteStatus::CannotOpen) {
     reportCopyError(run, output);
     return replaced;
   }
@@ -59,7 +61,13 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
 // would only lose the last seed, and 78 waits would tell no more than one line.
 void reportNoGameFiles(FileStore& disk, SeedRun& run, const ReadResult& first) {
   const std::string clean = disk.locationOf("Clean");
-  run.console.printProblem(clean + ": " + first.reason);
+  // The first file's reason names a folder that cannot be opened; of a folder that can, it
+  // would only say that its first file is missing.
+  run.console.printProblem(clean + ": " +
+                           (first.reason.starts_with("cannot open the folder") ||
+                                    first.reason.starts_with("cannot list the folder")
+                                ? first.reason
+                                : "none of the 78 game files is in it"));
   run.console.printLine("NO GAME FILES in " + clean +
                         ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly in "
                         "that folder (make it if it is missing), then restart the .exe");
