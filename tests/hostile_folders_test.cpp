@@ -134,6 +134,19 @@ const HostileCase kHostileCases[] = {
     HostileCase{"SeedFolderThatCannotBeListed",
                 [](const std::filesystem::path& f) { chmodOrFail(f / "Seed", 0300); },
                 "cannot open the folder: Permission denied", "", true, true},
+    // A link of Clean that reaches nothing yet: the file it names is never made.
+    HostileCase{"CleanLinkToASeedFileNotThereYet",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X1MARY.BIN");
+                  std::filesystem::remove(f / "Clean/X1MARY.BIN");
+                  std::filesystem::create_symlink("../Seed/X1MARY.BIN", f / "Clean/X1MARY.BIN");
+                },
+                "Seed\\X1MARY.BIN: cannot replace: a file the seed is made from links to it", ""},
+    HostileCase{"CleanLinkThatCannotBeChecked",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_symlink("../nowhere/notes.txt", f / "Clean/NOTES.TXT");
+                },
+                "points at something that cannot be checked", ""},
     HostileCase{"SeedFolderIsCleanThroughALink",
                 [](const std::filesystem::path& f) {
                   std::filesystem::remove_all(f / "Seed");

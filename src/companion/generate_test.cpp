@@ -203,6 +203,22 @@ TEST(GenerateTest, SpoilerBesideTheSeedIsWrittenAtExactlyItsName) {
   }
 }
 
+// A link of Clean to a file that is not there yet: the spoiler log must not become it.
+TEST(GenerateTest, SpoilerNamedByALinkOfCleanIsRefused) {
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::create_symlink("../notes.txt", folder.path() / "Clean" / "README.TXT");
+  const auto before = snapshotFolder(folder.path());
+  const Outcome outcome =
+      generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "notes.txt"});
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_NE(outcome.err.find("a file the seed is made from links to it"), std::string::npos)
+      << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "notes.txt"));
+  EXPECT_TRUE(snapshotFolder(folder.path()) == before);
+}
+
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   TempFolder folder;

@@ -56,6 +56,14 @@ inline constexpr std::string_view kSeedFileRefusal = "it is a file of the seed";
 struct SourceReach {
   std::vector<FileIdentity> folders;
   std::vector<FileIdentity> files;
+  // Names that links of the source point at but that do not exist yet: none may be made.
+  struct Name {
+    FileIdentity folder;
+    std::string name;
+  };
+  std::vector<Name> names;
+  // Why no output may be written at all: a link of the source points where nothing can be checked.
+  std::optional<std::string> unsure;
 };
 
 // The game files a seed is made from: only ever read. A read takes the last component of a tool

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -348,7 +349,14 @@ struct Replaceable {
   std::optional<mode_t> mode;  // none for a new file
 };
 
-Replaceable checkReplaceable(int folder, const std::string& name, const SourceReach& reach) {
+Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std::string& name,
+                             const SourceReach& reach) {
+  if (reach.unsure) return {reach.unsure, std::nullopt};
+  for (const SourceReach::Name& reached : reach.names) {
+    if (reached.folder == identity && reached.name == name) {
+      return {"a file the seed is made from links to it", std::nullopt};
+    }
+  }
   struct stat status {};
   if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return {};
@@ -382,7 +390,7 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     // place since is replaced too, never written through.
     keptMode = made->second;
   } else {
-    const Replaceable replaceable = checkReplaceable(folder, name, reach);
+    const Replaceable replaceable = checkReplaceable(folder, held.identity, name, reach);
     if (replaceable.refusal) return {WriteStatus::CannotOpen, *replaceable.refusal};
     keptMode = replaceable.mode;
     // The new files of this name that a killed run left: only the store holding the folder
@@ -456,15 +464,49 @@ struct SourceFolder::State {
     problem = posix::openAndList(AT_FDCWD, folder.string(), opened);
     if (problem) return;
     struct stat status {};
-    if (::fstat(opened.folder.get(), &status) == 0)
-      reach.folders.push_back(posix::identityOf(status));
-    // Every file a link of the folder reaches, known before anything is written.
+    if (::fstat(opened.folder.get(), &status) != 0) {
+      problem = "cannot check the folder: " + systemReason(posix::lastError());
+      return;
+    }
+    reach.folders.push_back(posix::identityOf(status));
+    // Every file a link of the folder reaches, known before anything is written; of a link that
+    // reaches nothing yet, the name it would reach.
     for (const auto& [name, type] : opened.listing.entries()) {
       if (type != DT_LNK && type != DT_UNKNOWN) continue;
       if (::fstatat(opened.folder.get(), name.c_str(), &status, 0) == 0) {
         reach.files.push_back(posix::identityOf(status));
+      } else if (::fstatat(opened.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISLNK(status.st_mode)) {
+        addDanglingLink(name);
       }
     }
+  }
+
+  // The folder the link's text names (relative to this folder, as the system reads it) and the
+  // name in it; where that folder cannot be reached, no output may be written at all.
+  void addDanglingLink(const std::string& name) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlinkat(opened.folder.get(), name.c_str(), target.data(), target.size());
+    const auto unsure = [&] {
+      reach.unsure = "the link " + opened.location + "/" + name +
+                     " points at something that cannot be checked: remove the link, or make " +
+                     "what it points at";
+    };
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return unsure();
+    target.resize(static_cast<std::size_t>(length));
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
+    const Descriptor reached(::openat(opened.folder.get(), folder.c_str(),
+                                      posix::kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (!reached || ::fstat(reached.get(), &status) != 0 || last.empty() || last == "." ||
+        last == "..") {
+      return unsure();
+    }
+    reach.names.push_back({posix::identityOf(status), last});
   }
 };
 
@@ -647,6 +689,7 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
     }
     existing = above;
   }
+  if (state_->source->reach().unsure) return {state_->source->reach().unsure, {}};
   const Descriptor folder(::open(existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return {existing.string() + ": " + systemReason(posix::lastError()), {}};
   if (const auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
@@ -704,7 +747,8 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
     place.refusal = std::string(kSeedFileRefusal);
     return place;
   }
-  if (const auto replaceable = checkReplaceable(place.folder.get(), place.name, reach);
+  if (const auto replaceable =
+          checkReplaceable(place.folder.get(), place.identity, place.name, reach);
       replaceable.refusal) {
     place.refusal = replaceable.refusal;
   }
