@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/staging_list.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 
@@ -111,14 +112,32 @@ std::optional<std::filesystem::path> finalPathOf(HANDLE handle) {
     if (length == 0) return std::nullopt;
     if (length < path.size()) {
       path.resize(length);
-      // Without the "\\?\" of the system's answer, so that the folders above it are found by
-      // taking its last component away.
-      if (path.starts_with(LR"(\\?\UNC\)")) return std::filesystem::path(LR"(\\)" + path.substr(8));
-      if (path.starts_with(LR"(\\?\)")) return std::filesystem::path(path.substr(4));
       return std::filesystem::path(path);
     }
     path.resize(length + 1);
   }
+}
+
+// How much of a final path ("\\?\C:\...", "\\?\UNC\server\share\...", "\\?\Volume{...}\...")
+// is the root of its volume, which has no folder above it.
+std::size_t volumeRootLength(std::wstring_view path) {
+  constexpr std::wstring_view share = LR"(\\?\UNC\)";
+  constexpr std::wstring_view verbatim = LR"(\\?\)";
+  std::size_t start = 0;
+  int components = 1;  // the drive or the volume
+  if (path.starts_with(share)) {
+    start = share.size();
+    components = 2;  // the server and the share
+  } else if (path.starts_with(verbatim)) {
+    start = verbatim.size();
+  }
+  std::size_t at = start;
+  for (int i = 0; i < components; ++i) {
+    const std::size_t separator = path.find(L'\\', at);
+    if (separator == std::wstring_view::npos) return path.size();
+    at = separator + 1;
+  }
+  return at;
 }
 
 // The names in a folder, one entry for all spellings, with their attributes.
@@ -236,14 +255,20 @@ std::string displayLocation(const std::filesystem::path& folder) {
 // it, by identity, up to the root of its volume. A folder above that cannot be opened refuses.
 std::optional<std::string> liesInOneOf(const std::filesystem::path& finalPath,
                                        const std::vector<FileIdentity>& folders) {
-  std::filesystem::path current = finalPath;
+  std::wstring current = finalPath.wstring();
+  while (current.size() > 1 && current.back() == L'\\') current.pop_back();
+  const std::size_t root = volumeRootLength(current + L'\\');
   for (;;) {
-    const Handle folder = openFolder(current, kShareAll);
+    const std::wstring opened = current.size() < root ? current + L'\\' : current;
+    const Handle folder = openFolder(opened, kShareAll);
     const auto information = folder ? informationOf(folder.get()) : std::nullopt;
     if (!information) return "cannot check the folders above it: " + systemMessage(GetLastError());
     if (contains(folders, identityOf(*information))) return std::string(kSourceFolderRefusal);
-    if (!current.has_relative_path()) return std::nullopt;  // the root of its volume
-    current = current.parent_path();
+    const std::size_t separator = current.rfind(L'\\');
+    if (current.size() < root || separator == std::wstring::npos || separator + 1 < root) {
+      return std::nullopt;  // the root of its volume
+    }
+    current.resize(separator);
   }
 }
 
@@ -650,12 +675,32 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
     place.refusal = refusal;
     return place;
   }
+  // The system drops dots and blanks at a name's end: "X013.BIN." is X013.BIN.
+  if (place.name.back() == '.' || place.name.back() == ' ') {
+    place.refusal = "a name that ends in a dot or a blank, which Windows takes for another name";
+    return place;
+  }
   const Handle seed = openFolder(output, kShareAll);
   const auto seedInformation = seed ? informationOf(seed.get()) : std::nullopt;
-  if (seedInformation && identityOf(*seedInformation) == place.identity &&
-      platform_shared::isGameFileName(place.name)) {
-    place.refusal = std::string(kSeedFileRefusal);
+  if (!seedInformation) {
+    place.refusal = "cannot check the output folder: " + systemMessage(GetLastError());
     return place;
+  }
+  if (identityOf(*seedInformation) == place.identity) {
+    // Beside the seed, a name of a game file or any other name of one of its files (a short
+    // name, say) is the seed's own.
+    bool seedFile = platform_shared::isGameFileName(place.name);
+    const Handle target = openEntry(place.folder / place.name);
+    const auto targetInformation = target ? informationOf(target.get()) : std::nullopt;
+    for (std::size_t i = 0; targetInformation && !seedFile && i < std::size(kStagingList); ++i) {
+      const Handle game = openEntry(place.folder / (std::string(kStagingList[i]) + ".BIN"));
+      const auto gameInformation = game ? informationOf(game.get()) : std::nullopt;
+      seedFile = gameInformation && identityOf(*gameInformation) == identityOf(*targetInformation);
+    }
+    if (seedFile) {
+      place.refusal = std::string(kSeedFileRefusal);
+      return place;
+    }
   }
   place.refusal = replaceableRefusal(place.folder / place.name, reach);
   return place;
