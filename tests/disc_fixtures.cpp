@@ -23,7 +23,8 @@ void putLittleEndian(std::span<std::uint8_t> at, std::uint32_t value) {
 void putFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -70,7 +71,8 @@ std::vector<std::uint8_t> rawImage(std::span<const std::uint8_t> blocks, RawMode
   std::vector<std::uint8_t> raw(sectors * kRawSectorSize);
   std::array<std::uint8_t, kBlockSize> data{};
   for (std::size_t i = 0; i < sectors; ++i) {
-    const auto block = blocks.subspan(i * kBlockSize, std::min(kBlockSize, blocks.size() - i * kBlockSize));
+    const auto block =
+        blocks.subspan(i * kBlockSize, std::min(kBlockSize, blocks.size() - i * kBlockSize));
     std::fill(std::copy(block.begin(), block.end(), data.begin()), data.end(), std::uint8_t{0});
     writeRawSector(std::span(raw).subspan(i * kRawSectorSize, kRawSectorSize), data, mode,
                    firstAddress + static_cast<std::uint32_t>(i));

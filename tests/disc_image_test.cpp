@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -171,10 +171,10 @@ TEST_F(DiscImageTest, IsOnlyRead) {
 // One kind of damage: what is done to the image, and what the reader must say.
 struct DamageCase {
   std::string_view name{};
-  std::string_view base{};       // the image of the folder it starts from
-  std::optional<RawMode> raw{};  // wrapped into raw sectors, with their EDC
-  std::string_view cue{};        // a cue sheet naming the image as "image.bin", if any
-  void (*onIso)(Bytes& iso) = nullptr;                          // before the wrapping
+  std::string_view base{};              // the image of the folder it starts from
+  std::optional<RawMode> raw{};         // wrapped into raw sectors, with their EDC
+  std::string_view cue{};               // a cue sheet naming the image as "image.bin", if any
+  void (*onIso)(Bytes& iso) = nullptr;  // before the wrapping
   void (*onImage)(Bytes& image, const Bytes& iso) = nullptr;  // after it
   std::string_view openProblem{};              // the opening fails with a line holding this
   std::array<std::string_view, 2> problems{};  // lines of problems() hold these
@@ -194,27 +194,28 @@ const DamageCase kDamageCases[] = {
     {.name = "FlippedByteInModeTwoFile",
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       raw[rawDataByte(iso, "X1BTL114.BIN;1", 700)] ^= 0x10;
-     },
+     .onImage = [](Bytes& raw,
+                   const Bytes& iso) { raw[rawDataByte(iso, "X1BTL114.BIN;1", 700)] ^= 0x10; },
      .file = "X1BTL114.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"X1BTL114.BIN at /", "fails its error check (EDC)", kRemake}},
     {.name = "FlippedByteInModeOneFile",
      .base = "nested.iso",
      .raw = RawMode::Mode1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       raw[(extentOf(iso, "X013.BIN;1") + 2) * kRawSectorSize + 16 + 2047] ^= 1;
-     },
+     .onImage =
+         [](Bytes& raw, const Bytes& iso) {
+           raw[(extentOf(iso, "X013.BIN;1") + 2) * kRawSectorSize + 16 + 2047] ^= 1;
+         },
      .file = "X013.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"X013.BIN at /X013.BIN", "fails its error check (EDC)", kRemake}},
     {.name = "FlippedByteInFolder",
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       raw[extentOf(iso, "FIELD") * kRawSectorSize + 24 + 40] ^= 0x80;
-     },
+     .onImage =
+         [](Bytes& raw, const Bytes& iso) {
+           raw[extentOf(iso, "FIELD") * kRawSectorSize + 24 + 40] ^= 0x80;
+         },
      .openProblem = "the folder /DATA/FIELD: sector",
      .reason = {"fails its error check (EDC)", kRemake}},
     {.name = "FlippedByteInVolumeDescriptor",
@@ -233,12 +234,14 @@ const DamageCase kDamageCases[] = {
     {.name = "WrongAddress",
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       // The address of the sector after it.
-       const auto address = fixtures::bcdAddress(
-           fixtures::kFirstAddress + static_cast<std::uint32_t>(extentOf(iso, "X1EKI.BIN;1")) + 1);
-       std::copy(address.begin(), address.end(), &headerByte(raw, iso, "X1EKI.BIN;1", 12));
-     },
+     .onImage =
+         [](Bytes& raw, const Bytes& iso) {
+           // The address of the sector after it.
+           const auto address =
+               fixtures::bcdAddress(fixtures::kFirstAddress +
+                                    static_cast<std::uint32_t>(extentOf(iso, "X1EKI.BIN;1")) + 1);
+           std::copy(address.begin(), address.end(), &headerByte(raw, iso, "X1EKI.BIN;1", 12));
+         },
      .file = "X1EKI.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"carries the address", "belongs", kRemake}},
@@ -252,18 +255,18 @@ const DamageCase kDamageCases[] = {
     {.name = "FormTwoSector",
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       headerByte(raw, iso, "X1EKI.BIN;1", 18) = headerByte(raw, iso, "X1EKI.BIN;1", 22) = 0x28;
-     },
+     .onImage =
+         [](Bytes& raw, const Bytes& iso) {
+           headerByte(raw, iso, "X1EKI.BIN;1", 18) = headerByte(raw, iso, "X1EKI.BIN;1", 22) = 0x28;
+         },
      .file = "X1EKI.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"is a Form 2 sector", kRemake}},
     {.name = "CutInsideAGameFile",
      .base = "root.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       raw.resize(rawDataByte(iso, "X1Z_AS.BIN;1", 100));
-     },
+     .onImage = [](Bytes& raw,
+                   const Bytes& iso) { raw.resize(rawDataByte(iso, "X1Z_AS.BIN;1", 100)); },
      .problems = {"X1Z_AS.BIN at /X1Z_AS.BIN lies in sector", kCutShort},
      .file = "X1Z_AS.BIN",
      .status = ReadStatus::Incomplete,
@@ -278,9 +281,8 @@ const DamageCase kDamageCases[] = {
     {.name = "CutBeforeTheFolders",
      .base = "nested.iso",
      .raw = RawMode::Mode1,
-     .onImage = [](Bytes& raw, const Bytes& iso) {
-       raw.resize(extentOf(iso, "DATA") * kRawSectorSize);
-     },
+     .onImage = [](Bytes& raw,
+                   const Bytes& iso) { raw.resize(extentOf(iso, "DATA") * kRawSectorSize); },
      .openProblem = "the folder /DATA lies in sector",
      .reason = {"past the end of the image", kCutShort}},
     {.name = "CutBeforeTheVolumeDescriptor",
@@ -298,18 +300,20 @@ const DamageCase kDamageCases[] = {
      .openProblem = "not a disc image"},
     {.name = "FolderLoopsBackToTheRoot",
      .base = "nested.iso",
-     .onIso = [](Bytes& iso) {
-       putBothEndian(iso, recordOf(iso, "C") + 2,
-                     static_cast<std::uint32_t>(le32(iso, 16 * kBlockSize + 158)));
-     },
+     .onIso =
+         [](Bytes& iso) {
+           putBothEndian(iso, recordOf(iso, "C") + 2,
+                         static_cast<std::uint32_t>(le32(iso, 16 * kBlockSize + 158)));
+         },
      .openProblem = "the folder /BATTLE/A/B/C leads back to a folder read before"},
     {.name = "FolderLoopsBackToItsParent",
      .base = "nested.iso",
      .raw = RawMode::Mode1,
-     .onIso = [](Bytes& iso) {
-       putBothEndian(iso, recordOf(iso, "TOWN") + 2,
-                     static_cast<std::uint32_t>(extentOf(iso, "FIELD")));
-     },
+     .onIso =
+         [](Bytes& iso) {
+           putBothEndian(iso, recordOf(iso, "TOWN") + 2,
+                         static_cast<std::uint32_t>(extentOf(iso, "FIELD")));
+         },
      .openProblem = "the folder /DATA/FIELD/TOWN leads back to a folder read before"},
     {.name = "FolderLargerThanAnyDisc",
      .base = "nested.iso",
@@ -323,6 +327,15 @@ const DamageCase kDamageCases[] = {
      .file = "X1Z_AS.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"past the end of the image", kCutShort}},
+    {.name = "EmptyFileOfNoExtent",
+     .base = "nested.iso",
+     .onIso =
+         [](Bytes& iso) {
+           putBothEndian(iso, recordOf(iso, "X1Z_AS.BIN;1") + 2, 0xFFFFFFF0);
+           putBothEndian(iso, recordOf(iso, "X1Z_AS.BIN;1") + 10, 0);
+         },
+     .file = "X1Z_AS.BIN",
+     .status = ReadStatus::Ok},
     {.name = "FileLargerThanAnyGameFile",
      .base = "nested.iso",
      .onIso = [](Bytes& iso) { putBothEndian(iso, recordOf(iso, "X033.BIN;1") + 10, 0x04000001); },
@@ -379,12 +392,13 @@ const DamageCase kDamageCases[] = {
     {.name = "ImageOf2336ByteSectors",
      .base = "root.iso",
      .raw = RawMode::Mode2Form1,
-     .onImage = [](Bytes& raw, const Bytes&) {
-       Bytes cut;
-       for (std::size_t at = 0; at + kRawSectorSize <= raw.size(); at += kRawSectorSize)
-         cut.insert(cut.end(), raw.begin() + at + 16, raw.begin() + at + kRawSectorSize);
-       raw = std::move(cut);
-     },
+     .onImage =
+         [](Bytes& raw, const Bytes&) {
+           Bytes cut;
+           for (std::size_t at = 0; at + kRawSectorSize <= raw.size(); at += kRawSectorSize)
+             cut.insert(cut.end(), raw.begin() + at + 16, raw.begin() + at + kRawSectorSize);
+           raw = std::move(cut);
+         },
      .openProblem = "an image of 2336-byte sectors, which is not read"},
 };
 

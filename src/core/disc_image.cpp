@@ -100,7 +100,8 @@ std::optional<std::uint32_t> headerAddress(std::span<const std::uint8_t> sector)
 // Bytes of a name as a message may show them: anything but printable ASCII becomes '?'.
 std::string printable(std::span<const std::uint8_t> bytes) {
   std::string text;
-  for (std::uint8_t byte : bytes) text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+  for (std::uint8_t byte : bytes)
+    text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
   return text;
 }
 
@@ -168,7 +169,9 @@ using disc::Track;
 
 namespace {
 
-std::uint64_t sectorSize(SectorKind kind) { return kind == SectorKind::Cooked ? kBlock : kRawSector; }
+std::uint64_t sectorSize(SectorKind kind) {
+  return kind == SectorKind::Cooked ? kBlock : kRawSector;
+}
 
 }  // namespace
 
@@ -322,8 +325,7 @@ constexpr std::uint8_t kMoreExtentsFlag = 0x80;
 }  // namespace
 
 void DiscImage::State::noteFile(const std::string& path, std::span<const std::uint8_t> record,
-                                const std::string& name, std::uint64_t extent,
-                                std::uint64_t size) {
+                                const std::string& name, std::uint64_t extent, std::uint64_t size) {
   const auto found = slotOf.find(foldPath(name));
   if (found == slotOf.end()) return;
   GameSlot& slot = slots[found->second];
@@ -339,12 +341,11 @@ void DiscImage::State::noteFile(const std::string& path, std::span<const std::ui
     place.problem = where + " is stored in several pieces, which no game disc does: " +
                     std::string(kRemakeImage);
   } else if (record[26] != 0 || record[27] != 0) {
-    place.problem = where + " is stored interleaved, which no game disc does: " +
-                    std::string(kRemakeImage);
+    place.problem =
+        where + " is stored interleaved, which no game disc does: " + std::string(kRemakeImage);
   } else if (size > kLargestGameFile) {
     place.problem = where + " is given as " + std::to_string(size) +
-                    " bytes, more than any game file: " +
-                    std::string(kRemakeImage);
+                    " bytes, more than any game file: " + std::string(kRemakeImage);
   } else if (size > 0 && (extent > track.sectors || sectorsFor(size) > track.sectors - extent)) {
     place.problem = where + ' ' + pastTheEnd(extent, sectorsFor(size), track.sectors) + ": " +
                     std::string(kCutShort);
@@ -373,8 +374,8 @@ std::optional<std::string> DiscImage::State::walkTree(std::uint64_t rootExtent,
       return "the folder " + shown + " leads back to a folder read before" + damaged;
     }
     if (folder.depth > kDeepestFolder) {
-      return "the folders nest deeper than " + std::to_string(kDeepestFolder) + " levels, down to " +
-             shown + damaged;
+      return "the folders nest deeper than " + std::to_string(kDeepestFolder) +
+             " levels, down to " + shown + damaged;
     }
     if (folder.size == 0 || folder.size > kLargestFolder) {
       return "the folder " + shown + " is given as " + std::to_string(folder.size) + " bytes" +
@@ -413,8 +414,7 @@ std::optional<std::string> DiscImage::State::walkTree(std::uint64_t rootExtent,
       const std::string path = folder.path + "/" + name;
       if ((record->flags & kDirectoryFlag) != 0) {
         if (seen.size() + pending.size() >= kMostFolders) {
-          return "the image holds more than " + std::to_string(kMostFolders) + " folders" +
-                 damaged;
+          return "the image holds more than " + std::to_string(kMostFolders) + " folders" + damaged;
         }
         pending.push_back({record->extent, record->size, path, folder.depth + 1});
       } else {
@@ -502,10 +502,12 @@ ReadResult DiscImage::read(std::string_view path) {
   const Place& place = slot.places.front();
   if (!place.problem.empty()) return {ReadStatus::Incomplete, {}, place.problem};
   ReadResult result{ReadStatus::Ok, {}, {}};
+  if (place.size == 0) return result;  // its extent means nothing then
   result.bytes.resize(sectorsFor(place.size) * kBlock);
   if (const SectorFault fault =
           state_->readSectors(place.extent, sectorsFor(place.size), result.bytes)) {
-    return {ReadStatus::Incomplete, {},
+    return {ReadStatus::Incomplete,
+            {},
             slot.display + " at " + place.path + ": " + state_->faultLine(fault)};
   }
   result.bytes.resize(place.size);
@@ -702,8 +704,8 @@ static std::optional<std::string> openCueTrack(DiscImage::State& state, ImageFil
   } else if (data->mode == "MODE2/2352") {
     kind = SectorKind::Mode2Form1;
   } else if (data->mode != "MODE1/2048" && data->mode != "MODE2/2048") {
-    return "a cue sheet of a " + data->mode + " track, which is not read: " +
-           std::string(kReadableFormats);
+    return "a cue sheet of a " + data->mode +
+           " track, which is not read: " + std::string(kReadableFormats);
   }
   if (fileType != "BINARY") {
     return "a cue sheet whose " + trackName + " is in a " + fileType +
@@ -722,8 +724,8 @@ static std::optional<std::string> openCueTrack(DiscImage::State& state, ImageFil
   if (next != sheet.tracks.end() && next->file == data->file) {
     const auto nextStart = next->pregapStart ? next->pregapStart : next->start;
     if (!nextStart || *nextStart < *data->start) {
-      return "a cue sheet whose tracks do not add up: track " + next->number +
-             " begins before " + trackName;
+      return "a cue sheet whose tracks do not add up: track " + next->number + " begins before " +
+             trackName;
     }
     end = std::min(end, *nextStart * size);
   }
@@ -809,8 +811,7 @@ class MemoryImageBytes : public ImageBytes {
 
   std::uint64_t size() const override { return bytes_->size(); }
 
-  std::optional<std::string> readAt(std::uint64_t offset,
-                                    std::span<std::uint8_t> into) override {
+  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
     if (offset > bytes_->size() || into.size() > bytes_->size() - offset) {
       return std::string("the file ends before the bytes asked for");
     }

@@ -22,8 +22,7 @@ class ImageBytes {
 
   // Fills into with the bytes from offset on: nullopt when every byte was read, or why not, in
   // the system's words. A range past size() is refused, never read in part.
-  virtual std::optional<std::string> readAt(std::uint64_t offset,
-                                            std::span<std::uint8_t> into) = 0;
+  virtual std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
 };
 
 // A file of an image, opened, or why it could not be.

@@ -38,8 +38,7 @@ class WindowsImageBytes : public ImageBytes {
 
   std::uint64_t size() const override { return size_; }
 
-  std::optional<std::string> readAt(std::uint64_t offset,
-                                    std::span<std::uint8_t> into) override {
+  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
     if (offset > size_ || into.size() > size_ - offset) return std::string(kPastTheEnd);
     std::size_t filled = 0;
     while (filled < into.size()) {
@@ -47,7 +46,8 @@ class WindowsImageBytes : public ImageBytes {
       OVERLAPPED position{};
       position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
       position.OffsetHigh = static_cast<DWORD>(at >> 32);
-      const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(into.size() - filled, 1u << 30));
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(into.size() - filled, 1u << 30));
       DWORD got = 0;
       if (!ReadFile(handle_, into.data() + filled, wanted, &got, &position)) {
         return windowsReason(GetLastError());
@@ -76,8 +76,7 @@ class PosixImageBytes : public ImageBytes {
 
   std::uint64_t size() const override { return size_; }
 
-  std::optional<std::string> readAt(std::uint64_t offset,
-                                    std::span<std::uint8_t> into) override {
+  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
     if (offset > size_ || into.size() > size_ - offset) return std::string(kPastTheEnd);
     std::size_t filled = 0;
     while (filled < into.size()) {
@@ -116,9 +115,9 @@ std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path) {
   const bool known = GetFileInformationByHandle(handle, &information) != 0;
   CloseHandle(handle);
   if (!known) return std::nullopt;
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 |
-                          information.nFileIndexLow};
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
 }
 
 OpenedImageFile DiskImageFiles::open(const std::filesystem::path& path) {
@@ -136,10 +135,10 @@ OpenedImageFile DiskImageFiles::open(const std::filesystem::path& path) {
     CloseHandle(handle);
     return {nullptr, "not a regular file"};
   }
-  opened_.push_back({path, FileIdentity{information.dwVolumeSerialNumber,
-                                        static_cast<std::uint64_t>(information.nFileIndexHigh)
-                                                << 32 |
-                                            information.nFileIndexLow}});
+  opened_.push_back(
+      {path, FileIdentity{information.dwVolumeSerialNumber,
+                          static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 |
+                              information.nFileIndexLow}});
   const std::uint64_t size =
       static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
   return {std::make_unique<WindowsImageBytes>(handle, size), {}};

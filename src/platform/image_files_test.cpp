@@ -69,17 +69,16 @@ TEST_P(OpenBesideTest, FindsTheFileTheSheetNames) {
   EXPECT_TRUE(std::filesystem::equivalent(files.opened().front().path, at(GetParam().onDisk), ec));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OpenBesideTest,
-    ::testing::Values(BesideCase{"Game (Track 1).bin", "Game (Track 1).bin"},
-                      BesideCase{"tracks/one.bin", "tracks\\one.bin"},
-                      BesideCase{"tracks/one.bin", "tracks/one.bin"},
-                      BesideCase{"GAME.BIN", "game.bin"},
-                      BesideCase{"Tracks/Game.bin", "TRACKS\\GAME.BIN"},
-                      // Written on another machine: only the name counts.
-                      BesideCase{"game.bin", "C:\\Rips\\Ostravale\\game.bin"},
-                      BesideCase{"game.bin", "/home/someone/rips/game.bin"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Names, OpenBesideTest,
+                         ::testing::Values(BesideCase{"Game (Track 1).bin", "Game (Track 1).bin"},
+                                           BesideCase{"tracks/one.bin", "tracks\\one.bin"},
+                                           BesideCase{"tracks/one.bin", "tracks/one.bin"},
+                                           BesideCase{"GAME.BIN", "game.bin"},
+                                           BesideCase{"Tracks/Game.bin", "TRACKS\\GAME.BIN"},
+                                           // Written on another machine: only the name counts.
+                                           BesideCase{"game.bin", "C:\\Rips\\Ostravale\\game.bin"},
+                                           BesideCase{"game.bin", "/home/someone/rips/game.bin"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(DiskImageFilesTest, RefusesWhatIsNoRegularFile) {
   std::filesystem::create_directories(at("folder.bin"));
