@@ -30,7 +30,8 @@ Bytes readWhole(const std::filesystem::path& file) {
 
 void writeWhole(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -72,8 +73,8 @@ void writeIso(const std::filesystem::path& xorriso, const std::filesystem::path&
               const std::filesystem::path& iso, std::span<const std::string_view> options) {
   // An existing image would be loaded and added to rather than replaced.
   std::filesystem::remove(iso);
-  std::vector<std::string> arguments = {xorriso.string(), "-no_rc", "-outdev", iso.string(),
-                                        "-padding", "0"};
+  std::vector<std::string> arguments = {xorriso.string(), "-no_rc",   "-outdev",
+                                        iso.string(),     "-padding", "0"};
   for (std::string_view option : options) {
     if (!option.empty()) arguments.emplace_back(option);
   }
@@ -101,6 +102,25 @@ void writeIso(const std::filesystem::path& xorriso, const std::filesystem::path&
   std::filesystem::remove(log);
 }
 
+void writeRawImage(const std::filesystem::path& iso, const std::filesystem::path& raw,
+                   RawMode mode) {
+  std::ifstream in(iso, std::ios::binary);
+  std::ofstream out(raw, std::ios::binary | std::ios::trunc);
+  constexpr std::size_t kBlocksAtOnce = 512;
+  Bytes blocks(kBlocksAtOnce * kBlockSize);
+  std::uint32_t address = kFirstAddress;
+  while (in) {
+    in.read(reinterpret_cast<char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    const Bytes sectors = rawImage(std::span(blocks).first(got), mode, address);
+    address += static_cast<std::uint32_t>(sectors.size() / kRawSectorSize);
+    out.write(reinterpret_cast<const char*>(sectors.data()),
+              static_cast<std::streamsize>(sectors.size()));
+  }
+  if (!in.eof() || !out) throw std::runtime_error("cannot wrap " + iso.string());
+}
+
 void makeDiscImages(const std::filesystem::path& xorriso, const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -121,10 +141,10 @@ void makeDiscImages(const std::filesystem::path& xorriso, const std::filesystem:
   writeText(folder / "root-iso.cue", dataCue("root.iso", "MODE1/2048"));
   // One .bin for both tracks: the audio track's pregap and its music after the data.
   writeWhole(folder / "root-audio.bin", joined({rootMode1, audioSectors(kPregap + 300)}));
-  writeText(folder / "root-audio.cue",
-            dataCue("root-audio.bin", "MODE1/2352") + "  TRACK 02 AUDIO\n    INDEX 00 " +
-                cueTime(sectorsOf(rootMode1)) + "\n    INDEX 01 " +
-                cueTime(sectorsOf(rootMode1) + kPregap) + "\n");
+  writeText(folder / "root-audio.cue", dataCue("root-audio.bin", "MODE1/2352") +
+                                           "  TRACK 02 AUDIO\n    INDEX 00 " +
+                                           cueTime(sectorsOf(rootMode1)) + "\n    INDEX 01 " +
+                                           cueTime(sectorsOf(rootMode1) + kPregap) + "\n");
 
   const Bytes nested = readWhole(folder / "nested.iso");
   writeWhole(folder / "nested-mode1.bin", rawImage(nested, RawMode::Mode1));
@@ -164,9 +184,7 @@ void makeFuzzCorpus(const std::filesystem::path& xorriso, const std::filesystem:
 
   const Bytes mode1 = rawImage(iso, RawMode::Mode1);
   const Bytes mode2 = rawImage(iso, RawMode::Mode2Form1);
-  const auto text = [](std::string_view cue) {
-    return Bytes(cue.begin(), cue.end());
-  };
+  const auto text = [](std::string_view cue) { return Bytes(cue.begin(), cue.end()); };
   const Bytes image{0};
   const Bytes sheet{1};
   const Bytes nul{0};
@@ -185,7 +203,8 @@ void makeFuzzCorpus(const std::filesystem::path& xorriso, const std::filesystem:
       {"cue-iso", joined({sheet, text(dataCue("game.bin", "MODE1/2048")), nul, iso})},
       {"cue-tiny", joined({sheet, text(dataCue("game.bin", "MODE1/2352")), nul, tinyBin})},
   };
-  for (const auto& [name, bytes] : inputs) writeWhole(folder / ("image-" + std::string(name)), bytes);
+  for (const auto& [name, bytes] : inputs)
+    writeWhole(folder / ("image-" + std::string(name)), bytes);
 }
 
 }  // namespace ostravale::fixtures
