@@ -94,8 +94,8 @@ void readFromImage(benchmark::State& state, const BenchImages& images,
   // Of the image, the share read; of what the game files' sectors take, how much more.
   state.counters["read_share_of_image"] =
       static_cast<double>(bytesRead) / static_cast<double>(imageBytes(first));
-  const double sectorSize = first.extension() == ".cue" ? fixtures::kRawSectorSize
-                                                        : fixtures::kBlockSize;
+  const double sectorSize =
+      first.extension() == ".cue" ? fixtures::kRawSectorSize : fixtures::kBlockSize;
   state.counters["read_per_game_sector_bytes"] =
       static_cast<double>(bytesRead) / (static_cast<double>(images.gameSectors) * sectorSize);
 }

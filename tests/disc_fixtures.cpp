@@ -121,7 +121,11 @@ void writeLayout(Layout layout, const std::filesystem::path& folder) {
   }
   if (layout == Layout::Deep) {
     std::filesystem::path chain = folder;
-    for (int level = 1; level <= 70; ++level) chain /= "D" + std::to_string(level);
+    for (int level = 1; level <= 70; ++level) {
+      std::string name = "D";
+      name += std::to_string(level);
+      chain /= name;
+    }
     putFile(chain / "NOTE.TXT", fillerBytes(10, 5));
   }
 }

@@ -86,6 +86,7 @@ inline constexpr WholeImage kWholeImages[] = {
     {"Nested Game (Disc 1) (USA).cue", "Mode 2, audio in a second .bin, spaces and parentheses"},
     {"lower.iso", "ISO image of lower-case names without version"},
     {"lower-mode2.img", "raw Mode 2 Form 1 sectors named .img without a cue sheet"},
+    {"lower-mode2.cue", "lower-case names, Mode 2, the .img under a cue sheet"},
 };
 
 // The place of the images the Linux test build makes, when they are there: the environment's

@@ -164,6 +164,7 @@ void makeDiscImages(const std::filesystem::path& xorriso, const std::filesystem:
 
   writeWhole(folder / "lower-mode2.img",
              rawImage(readWhole(folder / "lower.iso"), RawMode::Mode2Form1));
+  writeText(folder / "lower-mode2.cue", dataCue("lower-mode2.img", "MODE2/2352"));
   writeText(folder / "images.stamp", "");
 }
 

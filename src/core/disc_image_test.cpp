@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         FirstFileCase{"OnesOfAnySize", Bytes(3001, 0xFF), "not a disc image"},
         FirstFileCase{"CueSheetTooLarge",
                       [] {
-                        Bytes sheet = text("FILE \"game.bin\" BINARY\n");
-                        sheet.resize(70000, ' ');
+                        constexpr std::string_view kLine = "FILE \"game.bin\" BINARY\n";
+                        Bytes sheet(70000, ' ');
+                        std::copy(kLine.begin(), kLine.end(), sheet.begin());
                         return sheet;
                       }(),
                       "not a disc image"},
