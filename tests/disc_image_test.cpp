@@ -455,6 +455,42 @@ TEST_P(DamageTest, IsNamedAndGoesNoFurther) {
 INSTANTIATE_TEST_SUITE_P(Cases, DamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Frames as a cue sheet writes them, "mm:ss:ff".
+std::string cueTime(std::size_t frames) {
+  std::string text;
+  for (std::size_t part : {frames / 75 / 60, frames / 75 % 60, frames % 75}) {
+    if (!text.empty()) text += ':';
+    text += static_cast<char>('0' + part / 10);
+    text += static_cast<char>('0' + part % 10);
+  }
+  return text;
+}
+
+TEST_F(DiscImageTest, TheDataTrackEndsWhereTheNextTrackBegins) {
+  // A file placed just past the data track, where the audio track's sectors lie in the same .bin.
+  Bytes iso = test::readFile(folder / "root.iso");
+  const auto dataSectors = static_cast<std::uint32_t>(iso.size() / kBlockSize);
+  putBothEndian(iso, recordOf(iso, "X1Z_AS.BIN;1") + 2, dataSectors);
+  Bytes bin = fixtures::rawImage(iso, RawMode::Mode1);
+  const Bytes audio = fixtures::audioSectors(450);
+  bin.insert(bin.end(), audio.begin(), audio.end());
+  const std::string sheet =
+      "FILE \"image.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    INDEX 00 " +
+      cueTime(dataSectors) + "\n    INDEX 01 " + cueTime(dataSectors + 150) + "\n";
+  MemoryImageFiles files("image.cue", Bytes(sheet.begin(), sheet.end()));
+  files.add("image.bin", bin);
+  const OpenedDiscImage opened = openDiscImage(files);
+  ASSERT_NE(opened.image, nullptr) << opened.problem;
+  const std::string past = "X1Z_AS.BIN at /X1Z_AS.BIN lies in sector " +
+                           std::to_string(dataSectors) + ", past the end of the image (" +
+                           std::to_string(dataSectors) + " sectors)";
+  ASSERT_EQ(opened.image->problems().size(), 1u);
+  EXPECT_TRUE(holds(opened.image->problems().front(), past));
+  EXPECT_TRUE(holds(opened.image->read("X1Z_AS.BIN").reason, past));
+  expectSampleFiles(*opened.image, {past});
+}
+
 TEST_F(DiscImageTest, ADamagedSectorIsNamedByItsNumber) {
   const Bytes iso = test::readFile(folder / "root.iso");
   Bytes raw = fixtures::rawImage(iso, RawMode::Mode1);
