@@ -10,6 +10,7 @@
 #include <string>
 
 #include "companion/command_folders.h"
+#include "companion/extract.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
@@ -40,8 +41,8 @@ const CLI::Validator kDecimal(
 // checked once the command line is parsed (chooseFolder), so that a missing one is named in full.
 void addCleanOption(CLI::App& command, std::string& clean) {
   command.add_option("--clean", clean,
-                     "Folder of the 78 game files (default: Clean in the working folder, in any "
-                     "letter case)");
+                     "Folder of the 78 game files, or the disc image (.cue, .bin, .img or .iso) "
+                     "(default: Clean in the working folder, in any letter case)");
 }
 void addSeedOption(CLI::App& command, std::string& seed) {
   command.add_option(
@@ -72,6 +73,8 @@ constexpr std::string_view kDoubleClickText =
     "  ostravale spoiler                       who joins where, what lies where\n"
     "  ostravale verify                        check the seed in Seed\n"
     "  ostravale find-seed                     find the seed value of the seed in Seed\n"
+    "  ostravale extract game.cue              copy the 78 game files of a disc image\n"
+    "                                          into Clean\n"
     "  ostravale --help                        every command and option\n"
     "\n"
     "To make a seed from the clock, double-click ostravale-randomizer instead.\n"
@@ -98,7 +101,8 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   }
   CLI::App app{
       "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
-      "check a Seed folder, find the seed value of a Seed folder.",
+      "check a Seed folder, find the seed value of a Seed folder, copy the game files out of a "
+      "disc image.",
       "ostravale"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "ostravale " + std::string(kVersion),
@@ -136,6 +140,18 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
       "verify", "Check that a Seed folder is a whole, consistent seed of the Clean folder");
   addCleanOption(*verifyCommand, named.clean);
   addSeedOption(*verifyCommand, named.seed);
+
+  ExtractOptions extract;
+  std::string image;
+  auto* extractCommand = app.add_subcommand(
+      "extract", "Copy the 78 game files out of a disc image, byte for byte, into a folder");
+  extractCommand
+      ->add_option("IMAGE", image, "The disc image: a .cue sheet, a raw .bin or .img, or an .iso")
+      ->required();
+  extractCommand->add_option(
+      "--out", named.out,
+      "Folder for the game files, made if absent; its game files are replaced (default: Clean "
+      "in the working folder, in any letter case)");
 
   FindSeedOptions findSeed;
   std::string around;
@@ -188,9 +204,10 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string message = oneLine(error.what());
     if (app.get_subcommands().empty()) {
       const std::string first = argc > 1 ? argv[1] : "";
-      message = first.empty() || first.front() == '-'
-                    ? "a subcommand is required: generate, spoiler, verify or find-seed"
-                    : "no subcommand " + first + ": use generate, spoiler, verify or find-seed";
+      message =
+          first.empty() || first.front() == '-'
+              ? "a subcommand is required: generate, spoiler, verify, find-seed or extract"
+              : "no subcommand " + first + ": use generate, spoiler, verify, find-seed or extract";
     }
     return usageError(message);
   }
@@ -225,6 +242,12 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
         !choose(kSeedRole, named.seed, true, spoiler.seed))
       return kUsageStatus;
     return runSpoiler(spoiler, out, err);
+  }
+  if (extractCommand->parsed()) {
+    if (!choose(kExtractRole, named.out, false, extract.out)) return kUsageStatus;
+    extract.image = setting.workingFolder / image;
+    extract.outNamed = extractCommand->count("--out") > 0;
+    return runExtract(extract, out, err);
   }
   if (verifyCommand->parsed()) {
     if (!choose(kCleanRole, named.clean, true, verify.clean) ||

@@ -253,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& working) { writeSampleFolder(working); },
                    {"verify", "--clean", "gone"},
                    2,
-                   "ostravale verify: no folder at {W}/gone (--clean): give --clean the folder "
-                   "that holds the 78 game files of the disc (see 'ostravale verify --help')\n"},
+                   "ostravale verify: no folder or disc image at {W}/gone (--clean): give "
+                   "--clean the folder that holds the 78 game files of the disc, or the disc "
+                   "image (see 'ostravale verify --help')\n"},
         FolderCase{"GivenSeedMissingForSpoiler",
                    [](const auto&) {},
                    {"spoiler", "--seed", "gone"},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_store.h"
+#include "platform/image_files.h"
 
 namespace ostravale {
 
@@ -20,9 +21,15 @@ FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::files
   std::error_code ec;
   if (given) {
     const std::filesystem::path folder = working / *given;
+    if (role.imageToo && isImageFile(folder)) {
+      const DiscImageSource::Opened image = DiscImageSource::open(folder);
+      if (image.source) return {folder, std::nullopt};
+      return {folder, fullPath(folder) + " (" + std::string(role.option) + "): " + image.problem};
+    }
     if (!mustExist || std::filesystem::is_directory(folder, ec)) return {folder, std::nullopt};
-    return {folder, "no folder at " + fullPath(folder) + " (" + std::string(role.option) +
-                        "): give " + std::string(role.option) + " the folder that holds " +
+    return {folder, std::string(role.imageToo ? "no folder or disc image" : "no folder") + " at " +
+                        fullPath(folder) + " (" + std::string(role.option) + "): give " +
+                        std::string(role.option) + " the folder that holds " +
                         std::string(role.holds)};
   }
   std::vector<std::string> names;

@@ -13,6 +13,7 @@ inline constexpr std::string_view kGenerateLine = "ostravale generate: ";
 inline constexpr std::string_view kSpoilerLine = "ostravale spoiler: ";
 inline constexpr std::string_view kVerifyLine = "ostravale verify: ";
 inline constexpr std::string_view kFindSeedLine = "ostravale find-seed: ";
+inline constexpr std::string_view kExtractLine = "ostravale extract: ";
 
 // A path as the player's messages name it: absolute, without "." and "..", with the system's own
 // separators.
@@ -24,17 +25,19 @@ struct FolderRole {
   std::string_view option;    // "--clean", "--seed", "--out"
   std::string_view whatToDo;  // when the default folder is missing: how the player makes it
   std::string_view holds;     // "the 78 game files of the disc", "the seed"
+  bool imageToo = false;      // a disc image may stand in for the folder
 };
 
 inline constexpr FolderRole kCleanRole{
     "Clean", "--clean",
     "make a folder named Clean there and copy the 78 game files of the disc into it",
-    "the 78 game files of the disc"};
+    "the 78 game files of the disc, or the disc image", true};
 inline constexpr FolderRole kSeedRole{
     "Seed", "--seed",
     "make a seed there first (ostravale generate, or ostravale-randomizer without arguments)",
     "the seed"};
 inline constexpr FolderRole kOutRole{"Seed", "--out", "", "the seed"};
+inline constexpr FolderRole kExtractRole{"Clean", "--out", "", "the game files"};
 
 struct FolderChoice {
   std::filesystem::path folder;
@@ -44,7 +47,8 @@ struct FolderChoice {
 // The folder of role: the path given with its option (relative to working), else the entry of
 // working whose name is role.name whatever its letter case, as the classic tool finds Clean and
 // Seed, else working / role.name. Two such entries are a problem that names both. A folder that
-// does not exist is a problem when mustExist is set.
+// does not exist is a problem when mustExist is set. Where the role takes an image too, a path
+// given that names a file is taken as one: it must be a disc image that can be read.
 FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
                           const std::filesystem::path& working, bool mustExist);
 

@@ -12,8 +12,10 @@
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/verify.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
+#include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -248,6 +250,37 @@ TEST(GenerateTest, SecondRunIntoTheSameFolderAtOnceIsRefused) {
   EXPECT_NE(outcome.err.find("another run is writing into its folder"), std::string::npos);
   EXPECT_EQ(snapshotFolder(folder.path() / "Seed").size(), 1u);
 }
+
+// A disc image in place of the Clean folder: the very seed the image's files make in a folder,
+// and verify judges it the same way.
+class GenerateFromImageTest : public ::testing::TestWithParam<fixtures::WholeImage> {};
+
+TEST_P(GenerateFromImageTest, MakesTheSeedOfTheImagesFilesAndVerifyAgrees) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  const Outcome fromFolder =
+      generate({77u, folder.path() / "Clean", folder.path() / "FromFolder", {}});
+  const Outcome fromImage =
+      generate({77u, *images / GetParam().file, folder.path() / "FromImage", {}});
+  ASSERT_EQ(fromImage.status, 0) << fromImage.err;
+  EXPECT_EQ(fromImage.out, fromFolder.out);
+  EXPECT_TRUE(snapshotFolder(folder.path() / "FromImage") ==
+              snapshotFolder(folder.path() / "FromFolder"));
+  std::ostringstream out, err;
+  EXPECT_EQ(runVerify({*images / GetParam().file, folder.path() / "FromImage"}, out, err), 0)
+      << out.str() << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, GenerateFromImageTest, ::testing::ValuesIn(fixtures::kWholeImages),
+                         [](const auto& info) {
+                           std::string name(info.param.file);
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace ostravale

@@ -200,4 +200,43 @@ OpenedImageFile DiskImageFiles::openBeside(std::string_view name) {
   return open(std::filesystem::exists(matched, ec) ? matched : exact);
 }
 
+DiscImageSource::Opened DiscImageSource::open(const std::filesystem::path& image) {
+  std::unique_ptr<DiscImageSource> source(new DiscImageSource());
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(image, ec);
+  source->location_ = (ec ? image : absolute.lexically_normal()).string();
+  source->files_ = std::make_unique<DiskImageFiles>(image);
+  OpenedDiscImage opened = openDiscImage(*source->files_);
+  if (!opened.image) return {nullptr, opened.problem};
+  source->image_ = std::move(opened.image);
+  for (const DiskImageFiles::OpenedFile& file : source->files_->opened()) {
+    source->reach_.files.push_back(file.identity);
+  }
+  return {std::move(source), {}};
+}
+
+ReadResult DiscImageSource::read(std::string_view path) {
+  ReadResult result = image_->read(path);
+  // A file of the image opened for this read is known from now on too.
+  for (const DiskImageFiles::OpenedFile& file : files_->opened()) {
+    if (std::find(reach_.files.begin(), reach_.files.end(), file.identity) == reach_.files.end()) {
+      reach_.files.push_back(file.identity);
+    }
+  }
+  return result;
+}
+
+bool isImageFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+OpenedSource openGameFileSource(const std::filesystem::path& folderOrImage) {
+  if (!isImageFile(folderOrImage)) return {std::make_unique<SourceFolder>(folderOrImage), {}};
+  DiscImageSource::Opened opened = DiscImageSource::open(folderOrImage);
+  if (!opened.source) return {nullptr, opened.problem};
+  return {std::move(opened.source), {}};
+}
+
 }  // namespace ostravale

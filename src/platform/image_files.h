@@ -3,7 +3,9 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,5 +43,41 @@ class DiskImageFiles : public ImageFiles {
   std::filesystem::path first_;
   std::vector<OpenedFile> opened_;
 };
+
+// The game files of a disc image on disk as the source of a seed: only read, and every file of
+// the image known, so that no output replaces one of them.
+class DiscImageSource final : public GameFileSource {
+ public:
+  struct Opened {
+    std::unique_ptr<DiscImageSource> source;  // null when the image cannot be read
+    std::string problem;                      // one line: what is wrong with it
+  };
+  static Opened open(const std::filesystem::path& image);
+
+  ReadResult read(std::string_view path) override;
+  const SourceReach& reach() const override { return reach_; }
+  std::string location() const override { return location_; }
+
+  const DiscImage& image() const { return *image_; }
+
+ private:
+  DiscImageSource() = default;
+
+  std::unique_ptr<DiskImageFiles> files_;
+  std::unique_ptr<DiscImage> image_;
+  SourceReach reach_;
+  std::string location_;
+};
+
+// The source a path names: a folder of game files, or a disc image (any regular file). The
+// problem is one line; for a folder it stays empty, since its reads name what is wrong.
+struct OpenedSource {
+  std::unique_ptr<GameFileSource> source;
+  std::string problem;
+};
+OpenedSource openGameFileSource(const std::filesystem::path& folderOrImage);
+
+// Whether path names a file (not a folder) that may be a disc image.
+bool isImageFile(const std::filesystem::path& path);
 
 }  // namespace ostravale
