@@ -1,6 +1,7 @@
 // Runs the built classic executable the way a player does, in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "core/staging_list.h"
 #include "core/version.h"
 #include "seed/run_seed.h"
+#include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -90,6 +92,21 @@ TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
   EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
   EXPECT_EQ(prompt.err, run->err);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
+}
+
+// A disc image named on the command line, as a file dropped on the program's icon arrives.
+TEST(EndToEndTest, DiscImageGivenMakesTheSeedFromItsFiles) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "Seed");
+  const ProgramRun run =
+      runExecutable(folder.path(), "\"" + (*images / "root-mode2.cue").string() + "\"");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_TRUE(run.out.front().starts_with("Game files from ")) << run.out.front();
+  EXPECT_NE(std::find(run.out.begin(), run.out.end(), std::string(kClosingLine)), run.out.end());
+  EXPECT_EQ(snapshotFolder(folder.path() / "Seed").size(), std::size(kStagingList));
 }
 
 TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {

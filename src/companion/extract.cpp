@@ -40,8 +40,8 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
       continue;
     }
     const WriteResult written = store.write("Seed\\" + file, read.bytes);
-    const ReadResult back = written.status == WriteStatus::Ok ? store.read("Seed\\" + file)
-                                                              : ReadResult{};
+    const ReadResult back =
+        written.status == WriteStatus::Ok ? store.read("Seed\\" + file) : ReadResult{};
     if (written.status != WriteStatus::Ok || back.bytes != read.bytes) {
       err << kExtractLine << fullPath(options.out / file) << ": "
           << (written.status != WriteStatus::Ok ? "cannot replace: " + written.reason

@@ -43,7 +43,8 @@ class ExtractTest : public ::testing::TestWithParam<fixtures::WholeImage> {
 // Every layout and format gives the 78 files byte for byte, named as the disc names them.
 TEST_P(ExtractTest, WritesTheGameFilesAsTheDiscHoldsThem) {
   TempFolder folder;
-  const ExtractOutcome outcome = extract({images_ / GetParam().file, folder.path() / "Clean", false});
+  const ExtractOutcome outcome =
+      extract({images_ / GetParam().file, folder.path() / "Clean", false});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   const auto written = test::snapshotFolder(folder.path() / "Clean");
@@ -77,9 +78,11 @@ TEST_F(ExtractDamageTest, DamagedSectorIsNamedAndItsFileLeftOut) {
   ASSERT_NE(at, image.end());
   *(at + 32) ^= 0x01;
   test::writeFile(folder.path() / "game.bin", image);
-  const ExtractOutcome outcome = extract({folder.path() / "game.bin", folder.path() / "Clean", false});
+  const ExtractOutcome outcome =
+      extract({folder.path() / "game.bin", folder.path() / "Clean", false});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("ostravale extract: X1BTL114.BIN: "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("ostravale extract: X1BTL114.BIN: "), std::string::npos)
+      << outcome.err;
   EXPECT_NE(outcome.err.find("damaged dump: make the image again"), std::string::npos);
   const auto written = test::snapshotFolder(folder.path() / "Clean");
   EXPECT_EQ(written.size(), std::size(kStagingList) - 1);
@@ -90,7 +93,8 @@ TEST_F(ExtractDamageTest, DamagedSectorIsNamedAndItsFileLeftOut) {
 TEST_F(ExtractDamageTest, FileThatIsNoImageIsOneLine) {
   TempFolder folder;
   test::writeFile(folder.path() / "notes.txt", Bytes(5000, 'x'));
-  const ExtractOutcome outcome = extract({folder.path() / "notes.txt", folder.path() / "Clean", false});
+  const ExtractOutcome outcome =
+      extract({folder.path() / "notes.txt", folder.path() / "Clean", false});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
   EXPECT_NE(outcome.err.find("not a disc image"), std::string::npos) << outcome.err;

@@ -27,6 +27,9 @@ bool standardErrorIsTerminal();
 // Windows a console that holds no other process, as after a double-click. Never elsewhere.
 bool consoleClosesWithProgram();
 
+// The folder of the running program, or an empty path where the system does not say.
+std::filesystem::path programFolder();
+
 // Sets up what every run of a tool needs of the process: a file size limit makes a write fail
 // with its error rather than end the process unannounced.
 void prepareProcess();

@@ -35,6 +35,12 @@ std::string withSystemLineEnds(std::string_view text) { return std::string(text)
 
 void prepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
+std::filesystem::path programFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : program.parent_path();
+}
+
 // The pieces of the stores' state, named outside an anonymous namespace since State holds them.
 namespace posix {
 

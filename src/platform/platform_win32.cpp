@@ -31,6 +31,20 @@ bool consoleClosesWithProgram() {
 
 void prepareProcess() {}
 
+std::filesystem::path programFolder() {
+  std::wstring program(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (length == 0) return {};
+    if (length < program.size()) {
+      program.resize(length);
+      return std::filesystem::path(program).parent_path();
+    }
+    program.resize(program.size() * 2);
+  }
+}
+
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
   std::filesystem::path resolved = root;
   for (std::string_view component : platform_shared::splitComponents(path)) {

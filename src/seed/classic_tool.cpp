@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/version.h"
+#include "platform/image_files.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
 
@@ -23,6 +24,10 @@ constexpr std::string_view kHelp =
     "  Copy all files from Seed into Patcher/RT-50417 of the Ostravale Translation Project\n"
     "the seed is complete; any other line means it is not to be used.\n"
     "Every run makes a new seed from the clock. The files in Clean are only read.\n"
+    "\n"
+    "Or drop the disc image (.cue, .bin, .img or .iso) on the program, or name it:\n"
+    "  ostravale-randomizer game.cue\n"
+    "the game files are then read from the image instead of Clean.\n"
     "\n"
     "  --help, -h, /?  this text\n"
     "  --version       the version\n"
@@ -88,27 +93,68 @@ std::string nextStepAfterFailure(const std::filesystem::path& folder, bool files
          "that right, then run this program again.";
 }
 
+namespace {
+
+// One seed into store, and what to do next where the window would close on a failure.
+int runOneSeed(FileStore& store, const std::filesystem::path& folder, const ClassicSetting& setting,
+               Console& console, std::ostream& err) {
+  // A run that cannot have what it needs (memory, above all) says so in one line, never with
+  // the runtime's abort.
+  WatchingConsole watched(console);
+  int status = 1;
+  try {
+    status = runSeed(store, watched, setting.clockSeed());
+  } catch (const std::bad_alloc&) {
+    err << "ostravale-randomizer: out of memory\n"
+        << std::flush;
+  } catch (const std::exception& error) {
+    err << "ostravale-randomizer: " << error.what() << "\n"
+        << std::flush;
+  }
+  if (status == 1 && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
+    console.printLine(nextStepAfterFailure(folder, watched.filesWereMissing));
+    console.pauseForKey();
+  }
+  return status;
+}
+
+std::string fullPathOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  std::filesystem::path full = ec ? path : absolute.lexically_normal();
+  return full.make_preferred().string();
+}
+
+// A seed from the game files of a disc image.
+int runFromImage(const std::filesystem::path& image, const ClassicSetting& setting,
+                 Console& console, std::ostream& err) {
+  DiscImageSource::Opened opened = DiscImageSource::open(image);
+  if (!opened.source) {
+    err << "ostravale-randomizer: " << fullPathOf(image) << ": " << opened.problem << "\n"
+        << std::flush;
+    if (setting.consoleOfItsOwn) console.pauseForKey();
+    return 2;
+  }
+  const bool here = holdsFolder(setting.folder, "Seed") || setting.programFolder.empty();
+  const std::filesystem::path folder = here ? setting.folder : setting.programFolder;
+  const std::filesystem::path seed = resolveToolPath(folder, "Seed");
+  console.printLine("Game files from " + fullPathOf(image) + ", the seed into " + fullPathOf(seed));
+  DiskFileStore store(std::move(opened.source), seed);
+  return runOneSeed(store, folder, setting, console, err);
+}
+
+}  // namespace
+
 int runClassicTool(std::span<const std::string_view> arguments, const ClassicSetting& setting,
                    Console& console, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) {
-    // A run that cannot have what it needs (memory, above all) says so in one line, never with
-    // the runtime's abort.
-    WatchingConsole watched(console);
-    int status = 1;
-    try {
-      status = runSeedInFolder(setting.folder, watched, setting.clockSeed());
-    } catch (const std::bad_alloc&) {
-      err << "ostravale-randomizer: out of memory\n"
-          << std::flush;
-    } catch (const std::exception& error) {
-      err << "ostravale-randomizer: " << error.what() << "\n"
-          << std::flush;
-    }
-    if (status == 1 && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
-      console.printLine(nextStepAfterFailure(setting.folder, watched.filesWereMissing));
-      console.pauseForKey();
-    }
-    return status;
+    DiskFileStore store(setting.folder);
+    return runOneSeed(store, setting.folder, setting, console, err);
+  }
+  if (arguments.size() == 1 && !isQuestion(arguments.front()) &&
+      arguments.front() != "--version") {
+    const std::filesystem::path image = setting.folder / std::filesystem::path(arguments.front());
+    if (isImageFile(image)) return runFromImage(image, setting, console, err);
   }
   const std::string_view first = arguments.front();
   if (arguments.size() == 1 && isQuestion(first)) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/staging_list.h"
 #include "core/version.h"
 #include "seed/run_seed.h"
+#include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -174,6 +176,69 @@ TEST(ClassicToolTest, WithoutArgumentsMakesTheSeedOfTheClock) {
   test::RecordingConsole again;
   ASSERT_EQ(runSeedInFolder(same.path(), again, 77u), 0);
   EXPECT_EQ(test::snapshotFolder(same.path() / "Seed"), test::snapshotFolder(folder.path() / "Seed"));
+}
+
+// A disc image named on the command line, as a file dropped on the program's icon arrives: the
+// seed the image's files make in a Clean folder, into the working folder's Seed, or where there
+// is none, into the Seed beside the program; the first line says where.
+struct ImageRunCase {
+  std::string_view name;
+  bool seedInWorkingFolder;
+  bool programFolderKnown;
+  std::string_view seedParent;  // "work" or "program": where the seed must land
+};
+
+class ClassicImageRunTest : public ::testing::TestWithParam<ImageRunCase> {};
+
+TEST_P(ClassicImageRunTest, MakesTheSeedOfTheImagesFilesWhereItSays) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  const ImageRunCase& c = GetParam();
+  test::TempFolder work, program, reference;
+  if (c.seedInWorkingFolder) std::filesystem::create_directory(work.path() / "Seed");
+  std::filesystem::create_directory(program.path() / "Seed");
+  const std::filesystem::path image = *images / "Nested Game (Disc 1) (USA).cue";
+  ClassicSetting setting{work.path(), [] { return 77u; }, false};
+  if (c.programFolderKnown) setting.programFolder = program.path();
+  test::RecordingConsole console;
+  std::ostringstream out, err;
+  const std::string argument = image.string();
+  const std::string_view arguments[] = {argument};
+  ASSERT_EQ(runClassicTool(arguments, setting, console, out, err), 0) << err.str();
+  const std::filesystem::path seed =
+      (c.seedParent == "work" ? work.path() : program.path()) / "Seed";
+  ASSERT_FALSE(console.transcript.empty());
+  EXPECT_EQ(console.transcript.front(),
+            "Game files from " + image.lexically_normal().make_preferred().string() +
+                ", the seed into " + seed.lexically_normal().make_preferred().string());
+  EXPECT_EQ(console.transcript.size(), 1 + std::size(kStagingList) + 2);
+  writeSampleFolder(reference.path());
+  test::RecordingConsole again;
+  ASSERT_EQ(runSeedInFolder(reference.path(), again, 77u), 0);
+  EXPECT_TRUE(test::snapshotFolder(seed) == test::snapshotFolder(reference.path() / "Seed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ClassicImageRunTest,
+                         ::testing::Values(ImageRunCase{"SeedInTheWorkingFolder", true, true, "work"},
+                                           ImageRunCase{"SeedBesideTheProgram", false, true,
+                                                        "program"},
+                                           ImageRunCase{"ProgramFolderUnknown", true, false,
+                                                        "work"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClassicToolTest, FileThatIsNoDiscImageIsRefusedAndNothingIsTouched) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  test::writeFile(folder.path() / "notes.txt", std::vector<std::uint8_t>(3000, 'n'));
+  const auto before = test::snapshotFolder(folder.path());
+  const ClassicSetting setting{folder.path(), [] { return 77u; }, false};
+  test::RecordingConsole console;
+  std::ostringstream out, err;
+  const std::string_view arguments[] = {"notes.txt"};
+  EXPECT_EQ(runClassicTool(arguments, setting, console, out, err), 2);
+  EXPECT_NE(err.str().find("not a disc image"), std::string::npos) << err.str();
+  EXPECT_TRUE(console.transcript.empty());
+  EXPECT_TRUE(test::snapshotFolder(folder.path()) == before);
 }
 
 }  // namespace
