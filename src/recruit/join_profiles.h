@@ -36,6 +36,7 @@ inline constexpr std::int32_t kCharacter10Byte5 = 7879;
 inline constexpr std::int32_t kCharacter10Byte5Value = 0;
 
 // In the order they are written: early positions 0 to 10, then late positions 0 to 7.
+// clang-format off
 inline constexpr JoinProfile kJoinProfiles[] = {
     // position, headValue, quadValue, further write
     {earlyPosition(0), 1, 0},
@@ -58,6 +59,7 @@ inline constexpr JoinProfile kJoinProfiles[] = {
     {latePosition(6), 9, 170},
     {latePosition(7), 15, 250},
 };
+// clang-format on
 static_assert(std::size(kJoinProfiles) == 19);
 
 }  // namespace ostravale

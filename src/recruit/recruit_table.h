@@ -14,6 +14,7 @@ struct RecruitEntry {
 
 // Indices 0 to 10 form the early group, 11 to 18 the late group. Records lie in x033 in id order,
 // yet id 14 joins early, at index 10, ahead of ids 11, 12 and 13.
+// clang-format off
 inline constexpr RecruitEntry kRecruitTable[] = {
     // id, offset, flag     index
     {1, 7586, 0},   // 0
@@ -36,6 +37,7 @@ inline constexpr RecruitEntry kRecruitTable[] = {
     {18, 8130, 1},  // 17
     {19, 8162, 1},  // 18
 };
+// clang-format on
 static_assert(std::size(kRecruitTable) == 19);
 
 }  // namespace ostravale

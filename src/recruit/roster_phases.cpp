@@ -63,7 +63,8 @@ void applyJoinProfiles(SeedRun& run, const RosterOrders& roster) {
     const std::int32_t record = kRecruitTable[recruitIndexAt(roster, profile.position)].offset;
     image.pokeByte(record + kHeadValueByte, profile.headValue);
     for (std::int32_t byte : kQuadValueBytes) image.pokeByte(record + byte, profile.quadValue);
-    if (profile.furtherWrite) image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
+    if (profile.furtherWrite)
+      image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
   }
   image.saveImage(kCharacterFilePath);
 }

@@ -22,8 +22,12 @@ struct SubstitutionSource {
   RosterPosition position;
 };
 
-constexpr SubstitutionSource fromEarly(std::int32_t index) { return {SourceKind::Position, earlyPosition(index)}; }
-constexpr SubstitutionSource fromLate(std::int32_t index) { return {SourceKind::Position, latePosition(index)}; }
+constexpr SubstitutionSource fromEarly(std::int32_t index) {
+  return {SourceKind::Position, earlyPosition(index)};
+}
+constexpr SubstitutionSource fromLate(std::int32_t index) {
+  return {SourceKind::Position, latePosition(index)};
+}
 // The position of these two is not read.
 inline constexpr SubstitutionSource kFromDrawnEarly = {SourceKind::DrawnEarly, earlyPosition(0)};
 inline constexpr SubstitutionSource kFromConstant = {SourceKind::Constant, earlyPosition(0)};
@@ -54,7 +58,8 @@ class OffsetList {
   static constexpr std::size_t kCapacity = 7;
 
   template <typename... Offsets>
-  constexpr OffsetList(Offsets... offsets) : values_{static_cast<std::int32_t>(offsets)...}, count_(sizeof...(Offsets)) {
+  constexpr OffsetList(Offsets... offsets)
+      : values_{static_cast<std::int32_t>(offsets)...}, count_(sizeof...(Offsets)) {
     static_assert(sizeof...(Offsets) >= 1 && sizeof...(Offsets) <= kCapacity);
   }
 

@@ -115,6 +115,7 @@ struct CategoryCase {
 };
 
 TEST_F(SlotTableTest, CategoriesByIndexRange) {
+  // clang-format off
   const CategoryCase cases[] = {
       {0, 266, 79, 38, 150},
       {0, 37, 38, 0, 0},
@@ -122,6 +123,7 @@ TEST_F(SlotTableTest, CategoriesByIndexRange) {
       {60, 152, 0, 0, 93},
       {153, 266, 41, 16, 57},
   };
+  // clang-format on
   for (const CategoryCase& c : cases) {
     std::array<std::size_t, 4> counts{};
     for (std::size_t slot = c.first; slot <= c.last; ++slot) ++counts.at(table()[slot].category);
@@ -172,6 +174,7 @@ struct SlotCase {
 
 // Row ends and rows whose offsets do not rise with the index.
 TEST_F(SlotTableTest, SlotsHoldTheirRowsOffsetsInIndexOrder) {
+  // clang-format off
   const SlotCase cases[] = {
       {0, "X1S_RM02", 0x222F},
       {2, "X1S_RM02", 0x2247},
@@ -200,6 +203,7 @@ TEST_F(SlotTableTest, SlotsHoldTheirRowsOffsetsInIndexOrder) {
       {246, "X1SHIEF4", 0x377},
       {266, "X1RINJIN", 0x89B},
   };
+  // clang-format on
   for (const SlotCase& c : cases) {
     EXPECT_EQ(table()[c.slot].fileName, c.fileName) << "slot " << c.slot;
     EXPECT_EQ(table()[c.slot].offset, c.offset) << "slot " << c.slot;

@@ -125,7 +125,7 @@ TEST(PlaceTreasuresTest, ScriptedRunPlacesEveryItemWhereItsDrawsSay) {
   // The first 93 meets two special-pick slots before slot 0; the second 93 meets slot 0 first.
   script.keyItemDraws({10, 100, 0});
   script.keyItemDraws({0, 1});
-  const std::vector<std::size_t> keySlots = {0, 1, 2, 3, 4, 5, 6, 7, 8,
+  const std::vector<std::size_t> keySlots = {0, 1,  2,  3,  4,  5,  6,  7, 8,
                                              9, 11, 12, 13, 14, 15, 16, 17};
   script.keyItemDraws({keySlots.begin() + 2, keySlots.end()});
   for (std::size_t k = 0; k < keySlots.size(); ++k) script.expect(keySlots[k], kKeyItems[k]);

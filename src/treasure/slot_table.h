@@ -11,6 +11,7 @@ namespace ostravale {
 
 // The treasure slots by index. The index is a slot's identity: placement draws slots by index
 // range and the mirror copies name slots by index, so the order binds as much as the contents.
+// clang-format off
 inline constexpr SlotRow kSlotRows[] = {
     // slots, category, file, item offsets in slot order
     // 0-59: drawn by the special picks of pool 5 and by the key items
@@ -110,11 +111,13 @@ inline constexpr SlotRow kSlotRows[] = {
     {246, 246, 3, "X1SHIEF4", "0x377"},
     {266, 266, 3, "X1RINJIN", "0x89B"},
 };
+// clang-format on
 static_assert(std::size(kSlotRows) == 93);
 
 // Slots 247-265: byte 7 of the x033 record of the recruit at each join position.
 inline constexpr std::string_view kRecruitSlotFile = "x033";
 inline constexpr std::int32_t kRecruitSlotRecordByte = 7;
+// clang-format off
 inline constexpr RecruitSlotRow kRecruitSlotRows[] = {
     // slots, category, first position
     {247, 255, 1, earlyPosition(0)},  // early 0-8
@@ -123,12 +126,14 @@ inline constexpr RecruitSlotRow kRecruitSlotRows[] = {
     {258, 259, 2, latePosition(0)},  // late 0-1
     {260, 265, 3, latePosition(2)},  // late 2-7
 };
+// clang-format on
 static_assert(std::size(kRecruitSlotRows) == 5);
 
 // Build-time items: each slot draws r = randomInRange(1, 100) as soon as it is defined.
 inline constexpr std::int32_t kBuildTimeDrawLo = 1;
 inline constexpr std::int32_t kBuildTimeDrawHi = 100;
 inline constexpr std::int32_t kBuildTimeLowBelow = 20;
+// clang-format off
 inline constexpr BuildTimeItem kBuildTimeItems[] = {
     // slot, file, r below 20, r of 20 or more
     {153, "X1BAL_2", pickFrom(ItemCategory::Pool8), 233},
@@ -138,14 +143,17 @@ inline constexpr BuildTimeItem kBuildTimeItems[] = {
     {157, "X1OBROOM", pickFrom(ItemCategory::Pool9), 237},
     {158, "X1MARY", pickFrom(ItemCategory::Pool9), 238},
 };
+// clang-format on
 static_assert(std::size(kBuildTimeItems) == 6);
 
 // Build-time picks, made as soon as the slot is defined, whatever the slot's own category.
+// clang-format off
 inline constexpr BuildTimePick kBuildTimePicks[] = {
     // slot, file, pool
     {245, "X1S_RM23", ItemCategory::Pool5},
     {246, "X1SHIEF4", ItemCategory::Pool9},
 };
+// clang-format on
 static_assert(std::size(kBuildTimePicks) == 2);
 
 // Slots whose item the write-out keeps or clears by a draw; marked once all of them are defined.

@@ -62,7 +62,8 @@ std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster) {
     const SlotPlan& plan = kSlotPlans[index];
     const std::int32_t offset = plannedOffset(plan, roster);
     targets.push_back({seedPath(plan.fileName), offset});
-    if (isCoinFlipSlot(index)) targets.push_back({seedPath(plan.fileName), offset + kCoinFlipFlagByte});
+    if (isCoinFlipSlot(index))
+      targets.push_back({seedPath(plan.fileName), offset + kCoinFlipFlagByte});
   }
   for (const MirrorWrite& write : kMirrorWrites) {
     for (std::int32_t j = 0; j < write.count; ++j) {
