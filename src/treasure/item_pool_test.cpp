@@ -9,7 +9,6 @@
 
 #include "tests/test_support.h"
 #include "treasure/item_pools.h"
-#include "treasure/treasure_table.h"
 
 namespace ostravale {
 namespace {

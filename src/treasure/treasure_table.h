@@ -9,8 +9,6 @@
 
 namespace ostravale {
 
-inline constexpr std::int32_t kUnassignedItem = 225;
-
 // One treasure location: an item byte in a game file of Seed and the category that supplies it.
 struct TreasureSlot {
   std::uint32_t category = 0;
