@@ -2,8 +2,28 @@
 
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 namespace ostravale {
+
+// The character file, spelled as the tool has always named it; staging writes it as X033.
+inline constexpr std::string_view kCharacterFilePath = "Seed\\x033.BIN";
+
+// x033 holds one 32-byte record per character, in id order from byte 7586.
+inline constexpr std::int32_t kFirstCharacterRecord = 7586;
+inline constexpr std::int32_t kCharacterRecordSize = 32;
+
+constexpr std::int32_t characterRecordOffset(std::int32_t id) {
+  return kFirstCharacterRecord + kCharacterRecordSize * (id - 1);
+}
+
+// The bytes of a record that a seed writes, by their place in it: the head value and, four times,
+// the quad value of the join position its character holds; the item of the treasure slot that
+// follows that position. Byte 5 is written only for the character at early position 8 and for
+// character 10 (see the join profiles).
+inline constexpr std::int32_t kHeadValueByte = 0;
+inline constexpr std::int32_t kCharacterItemByte = 7;
+inline constexpr std::int32_t kQuadValueBytes[] = {17, 21, 25, 29};
 
 // A recruitable character: its id in the game data and where its 32-byte record lies in x033.
 struct RecruitEntry {
@@ -39,5 +59,13 @@ inline constexpr RecruitEntry kRecruitTable[] = {
 };
 // clang-format on
 static_assert(std::size(kRecruitTable) == 19);
+
+constexpr bool recordsLieInIdOrder() {
+  for (const RecruitEntry& entry : kRecruitTable) {
+    if (entry.offset != characterRecordOffset(entry.id)) return false;
+  }
+  return true;
+}
+static_assert(recordsLieInIdOrder());
 
 }  // namespace ostravale

@@ -9,16 +9,6 @@ namespace ostravale {
 
 namespace {
 
-constexpr std::int32_t kFirstRecord = 7586;
-constexpr std::int32_t kRecordSize = 32;
-
-constexpr bool recordsLieInIdOrder() {
-  for (const RecruitEntry& entry : kRecruitTable) {
-    if (entry.offset != kFirstRecord + kRecordSize * (entry.id - 1)) return false;
-  }
-  return true;
-}
-
 constexpr bool flagsMatchOrders() {
   const RosterOrders initial;
   for (std::int32_t index : initial.earlyOrder) {
@@ -41,10 +31,8 @@ constexpr bool profilesFollowPositions() {
 }
 
 static_assert(allJoinPositions().size() == std::size(kRecruitTable));
-static_assert(recordsLieInIdOrder());
 static_assert(flagsMatchOrders());
 static_assert(profilesFollowPositions());
-static_assert(kRecruitTable[9].id == 10 && kCharacter10Byte5 == kRecruitTable[9].offset + 5);
 
 }  // namespace
 

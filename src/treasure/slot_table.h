@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "recruit/recruit_table.h"
 #include "treasure/item_pool.h"
 #include "treasure/slot_layout.h"
 
@@ -116,7 +117,7 @@ static_assert(std::size(kSlotRows) == 93);
 
 // Slots 247-265: byte 7 of the x033 record of the recruit at each join position.
 inline constexpr std::string_view kRecruitSlotFile = "x033";
-inline constexpr std::int32_t kRecruitSlotRecordByte = 7;
+inline constexpr std::int32_t kRecruitSlotRecordByte = kCharacterItemByte;
 // clang-format off
 inline constexpr RecruitSlotRow kRecruitSlotRows[] = {
     // slots, category, first position
