@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -75,6 +76,17 @@ struct MirrorWrite {
   std::int32_t stride;
   std::optional<std::int32_t> sourceSlot;
 };
+
+// The byte that write j of the row goes to.
+constexpr std::int32_t mirrorOffset(const MirrorWrite& write, std::int32_t j) {
+  return write.offset + write.stride * j;
+}
+
+// The slot whose item write j of the row copies; none for a row that writes 0.
+constexpr std::optional<std::size_t> mirrorSourceSlot(const MirrorWrite& write, std::int32_t j) {
+  if (!write.sourceSlot) return std::nullopt;
+  return static_cast<std::size_t>(*write.sourceSlot + j);
+}
 
 // clang-format off
 inline constexpr MirrorWrite kMirrorWrites[] = {

@@ -1,3 +1,4 @@
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,13 +19,9 @@ void flipCoin(SeedRun& run, const TreasureSlot& slot) {
   }
 }
 
-std::int32_t mirrorOffset(const MirrorWrite& write, std::int32_t j) {
-  return write.offset + write.stride * j;
-}
-
 std::int32_t mirrorValue(const TreasureTable& table, const MirrorWrite& write, std::int32_t j) {
-  if (!write.sourceSlot) return 0;
-  return table[static_cast<std::size_t>(*write.sourceSlot + j)].item;
+  const std::optional<std::size_t> source = mirrorSourceSlot(write, j);
+  return source ? table[*source].item : 0;
 }
 
 }  // namespace
