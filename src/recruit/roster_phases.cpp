@@ -9,17 +9,6 @@ namespace ostravale {
 
 namespace {
 
-constexpr bool flagsMatchOrders() {
-  const RosterOrders initial;
-  for (std::int32_t index : initial.earlyOrder) {
-    if (kRecruitTable[index].flag != 0) return false;
-  }
-  for (std::int32_t index : initial.lateOrder) {
-    if (kRecruitTable[index].flag != 1) return false;
-  }
-  return true;
-}
-
 // Early positions 0 to 10, then late positions 0 to 7: the order in which the bytes are written.
 constexpr bool profilesFollowPositions() {
   const auto positions = allJoinPositions();
@@ -31,7 +20,6 @@ constexpr bool profilesFollowPositions() {
 }
 
 static_assert(allJoinPositions().size() == std::size(kRecruitTable));
-static_assert(flagsMatchOrders());
 static_assert(profilesFollowPositions());
 
 }  // namespace

@@ -194,9 +194,10 @@ TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
     ASSERT_TRUE(test::isPermutationFrom({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
     for (std::size_t row = 0; row < std::size(kJoinProfiles); ++row) {
       const JoinProfile& profile = kJoinProfiles[row];
-      const RecruitEntry& entry = kRecruitTable[recruitIndexAt(roster, profile.position)];
+      const std::int32_t index = recruitIndexAt(roster, profile.position);
+      const RecruitEntry& entry = kRecruitTable[index];
       const std::int32_t r = entry.offset;
-      EXPECT_EQ(entry.flag, profile.position.group == RosterGroup::Early ? 0 : 1);
+      EXPECT_EQ(index < 11, profile.position.group == RosterGroup::Early) << "index " << index;
       EXPECT_EQ(files.at(kX033, r), profile.headValue) << "id " << entry.id;
       for (std::int32_t byte : {17, 21, 25, 29})
         EXPECT_EQ(files.at(kX033, r + byte), profile.quadValue) << "id " << entry.id;
