@@ -10,7 +10,7 @@
 #include "core/offset_list.h"
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
-#include "treasure/treasure_table.h"
+#include "treasure/treasure_slots.h"
 
 namespace ostravale {
 

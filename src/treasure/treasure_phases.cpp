@@ -39,26 +39,26 @@ void flipCoin(SeedRun& run, const TreasureSlot& slot) {
   }
 }
 
-std::int32_t mirrorValue(const TreasureTable& table, const MirrorWrite& write, std::int32_t j) {
+std::int32_t mirrorValue(const TreasureSlots& slots, const MirrorWrite& write, std::int32_t j) {
   const std::optional<std::size_t> source = mirrorSourceSlot(write, j);
-  return source ? table[*source].item : 0;
+  return source ? slots[*source].item : 0;
 }
 
 }  // namespace
 
-TreasureTable buildTreasureTable(SeedRun& run, const RosterOrders& roster) {
-  TreasureTable table;
+TreasureSlots buildTreasureSlots(SeedRun& run, const RosterOrders& roster) {
+  TreasureSlots slots;
   for (std::size_t index = 0; index < kTreasureSlotCount; ++index) {
     const SlotPlan& plan = kSlotPlans[index];
-    defineSlot(table[index], plan.category, plan.fileName, plannedOffset(plan, roster));
-    giveBuildTimeItem(run.random, table[index], index);
+    defineSlot(slots[index], plan.category, plan.fileName, plannedOffset(plan, roster));
+    giveBuildTimeItem(run.random, slots[index], index);
     if (index == kLastCoinFlipSlot) {
       for (std::int32_t flip = kFirstCoinFlipSlot; flip <= kLastCoinFlipSlot; ++flip) {
-        markCoinFlip(table[static_cast<std::size_t>(flip)]);
+        markCoinFlip(slots[static_cast<std::size_t>(flip)]);
       }
     }
   }
-  return table;
+  return slots;
 }
 
 ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r) {
@@ -69,31 +69,31 @@ ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r) {
   return row.pools.back();
 }
 
-void placeKeyItem(RandomSource& random, TreasureTable& table, std::int32_t item) {
+void placeKeyItem(RandomSource& random, TreasureSlots& slots, std::int32_t item) {
   TreasureSlot* slot = nullptr;
   do {
-    slot = &table[static_cast<std::size_t>(randomBucket(random, kKeyItemSlotDivisor))];
+    slot = &slots[static_cast<std::size_t>(randomBucket(random, kKeyItemSlotDivisor))];
   } while (slot->assigned);
   assignItem(*slot, item);
 }
 
-void placeTreasures(SeedRun& run, TreasureTable& table) {
+void placeTreasures(SeedRun& run, TreasureSlots& slots) {
   for (const SpecialPick& pick : kSpecialPicks) {
     for (std::int32_t n = 0; n < pick.count; ++n) {
       // The slot is drawn before the pick's own draws; a slot already taken just wastes them.
       const auto index = static_cast<std::size_t>(randomInRange(run.random, pick.lo, pick.hi));
-      pickItem(run.random, table[index], pick.pool);
+      pickItem(run.random, slots[index], pick.pool);
     }
   }
-  for (std::int32_t item : kKeyItems) placeKeyItem(run.random, table, item);
-  for (TreasureSlot& slot : table) {
+  for (std::int32_t item : kKeyItems) placeKeyItem(run.random, slots, item);
+  for (TreasureSlot& slot : slots) {
     const std::int32_t r = randomInRange(run.random, kPoolMixDrawLo, kPoolMixDrawHi);
     pickItem(run.random, slot, poolMix(slot.category, r));
   }
 }
 
-void writeTreasures(SeedRun& run, const TreasureTable& table) {
-  for (const TreasureSlot& slot : table) {
+void writeTreasures(SeedRun& run, const TreasureSlots& slots) {
+  for (const TreasureSlot& slot : slots) {
     const std::string path = seedPath(slot.fileName);
     run.image.loadImage(path);
     run.image.pokeByte(slot.offset, slot.item);
@@ -102,7 +102,7 @@ void writeTreasures(SeedRun& run, const TreasureTable& table) {
   }
 }
 
-void mirrorTreasureItems(SeedRun& run, const TreasureTable& table) {
+void mirrorTreasureItems(SeedRun& run, const TreasureSlots& slots) {
   std::span<const MirrorWrite> rest = kMirrorWrites;
   while (!rest.empty()) {
     // Consecutive rows of one file share one cycle.
@@ -111,7 +111,7 @@ void mirrorTreasureItems(SeedRun& run, const TreasureTable& table) {
     std::size_t rows = 0;
     for (; rows < rest.size() && rest[rows].fileName == rest.front().fileName; ++rows) {
       for (std::int32_t j = 0; j < rest[rows].count; ++j) {
-        run.image.pokeByte(mirrorOffset(rest[rows], j), mirrorValue(table, rest[rows], j));
+        run.image.pokeByte(mirrorOffset(rest[rows], j), mirrorValue(slots, rest[rows], j));
       }
     }
     run.image.saveImage(path);

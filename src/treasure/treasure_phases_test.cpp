@@ -50,14 +50,14 @@ TEST_P(BuildTimeItemTest, DrawDecidesBetweenPickAndFixedItem) {
   ScriptedRun scripted(raws);
   scripted.build();
   EXPECT_EQ(scripted.random.remaining(), 0u);
-  const TreasureTable& table = scripted.treasure;
+  const TreasureSlots& slots = scripted.treasure;
   for (std::size_t slot = 153; slot <= 158; ++slot) {
     const std::int32_t fixed = 233 + static_cast<std::int32_t>(slot - 153);
-    EXPECT_EQ(table[slot].item, slot == c.slot ? c.expected : fixed) << "slot " << slot;
+    EXPECT_EQ(slots[slot].item, slot == c.slot ? c.expected : fixed) << "slot " << slot;
   }
-  EXPECT_EQ(table[245].item, 82);
-  EXPECT_EQ(table[246].item, 96);
-  for (std::size_t slot : kBuildTimeSlots) EXPECT_TRUE(table[slot].assigned) << "slot " << slot;
+  EXPECT_EQ(slots[245].item, 82);
+  EXPECT_EQ(slots[246].item, 96);
+  for (std::size_t slot : kBuildTimeSlots) EXPECT_TRUE(slots[slot].assigned) << "slot " << slot;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildTimeCase{156, 20, {}, 236}, BuildTimeCase{157, 19, {2521, 16575}, 224},
                       BuildTimeCase{158, 19, {5042}, 96}, BuildTimeCase{158, 20, {}, 238}));
 
-TEST(BuildTreasureTableTest, Slots245And246PickFromPools5And9NotTheirOwnCategories) {
+TEST(BuildTreasureSlotsTest, Slots245And246PickFromPools5And9NotTheirOwnCategories) {
   std::vector<std::int32_t> raws(6, rawForRange(1, 100, 20));
   // Pool 5's last bucket is 110 (pool 1 would give 101); pool 9 takes a second draw here.
   raws.insert(raws.end(), {32767, 0, 16575});
@@ -83,25 +83,25 @@ TEST(BuildTreasureTableTest, Slots245And246PickFromPools5And9NotTheirOwnCategori
   EXPECT_EQ(scripted.treasure[246].item, 164);
 }
 
-TEST(BuildTreasureTableTest, BuildTimeItemsSurviveLaterGivings) {
+TEST(BuildTreasureSlotsTest, BuildTimeItemsSurviveLaterGivings) {
   ScriptedRun scripted(fixedItemsBuildScript());
   scripted.build();
-  TreasureTable& table = scripted.treasure;
-  const TreasureTable built = table;
+  TreasureSlots& slots = scripted.treasure;
+  const TreasureSlots built = slots;
   test::ScriptedRandom random(std::vector<std::int32_t>(2 * kBuildTimeSlots.size(), 0));
   for (std::size_t slot : kBuildTimeSlots) {
-    assignItem(table[slot], 1);
-    pickItem(random, table[slot], ItemCategory::Pool10);
-    EXPECT_EQ(table[slot].item, built[slot].item) << "slot " << slot;
+    assignItem(slots[slot], 1);
+    pickItem(random, slots[slot], ItemCategory::Pool10);
+    EXPECT_EQ(slots[slot].item, built[slot].item) << "slot " << slot;
   }
   EXPECT_EQ(random.remaining(), 0u);
 }
 
-// The table as an identity roster builds it.
+// The slots as an identity roster builds them.
 class SlotTableTest : public ::testing::Test {
  protected:
   void SetUp() override { scripted.build(); }
-  const TreasureTable& table() const { return scripted.treasure; }
+  const TreasureSlots& slots() const { return scripted.treasure; }
 
   ScriptedRun scripted{fixedItemsBuildScript()};
 };
@@ -109,9 +109,9 @@ class SlotTableTest : public ::testing::Test {
 TEST_F(SlotTableTest, OnlyTheBuildTimeSlotsHoldItems) {
   const std::set<std::size_t> buildTime(kBuildTimeSlots.begin(), kBuildTimeSlots.end());
   for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) {
-    EXPECT_EQ(table()[slot].assigned, buildTime.contains(slot)) << "slot " << slot;
+    EXPECT_EQ(slots()[slot].assigned, buildTime.contains(slot)) << "slot " << slot;
     if (!buildTime.contains(slot)) {
-      EXPECT_EQ(table()[slot].item, kUnassignedItem) << "slot " << slot;
+      EXPECT_EQ(slots()[slot].item, kUnassignedItem) << "slot " << slot;
     }
   }
 }
@@ -133,7 +133,7 @@ TEST_F(SlotTableTest, CategoriesByIndexRange) {
   // clang-format on
   for (const CategoryCase& c : cases) {
     std::array<std::size_t, 4> counts{};
-    for (std::size_t slot = c.first; slot <= c.last; ++slot) ++counts.at(table()[slot].category);
+    for (std::size_t slot = c.first; slot <= c.last; ++slot) ++counts.at(slots()[slot].category);
     EXPECT_EQ(counts, (std::array<std::size_t, 4>{0, c.ofCategory1, c.ofCategory2, c.ofCategory3}))
         << "slots " << c.first << "-" << c.last;
   }
@@ -144,7 +144,7 @@ TEST_F(SlotTableTest, NamesSixtyEightStagedFilesTwoOfThemInOtherLetterCase) {
   for (std::string_view name : kStagingList) staged.insert(foldPath(name));
   std::set<std::string> files;
   std::set<std::string_view> otherSpelling;
-  for (const TreasureSlot& slot : table()) {
+  for (const TreasureSlot& slot : slots()) {
     EXPECT_TRUE(staged.contains(foldPath(slot.fileName))) << slot.fileName;
     files.insert(foldPath(slot.fileName));
     if (std::find(std::begin(kStagingList), std::end(kStagingList), slot.fileName) ==
@@ -158,13 +158,13 @@ TEST_F(SlotTableTest, NamesSixtyEightStagedFilesTwoOfThemInOtherLetterCase) {
 
 TEST_F(SlotTableTest, FiftyOneCoinFlipSlotsAndNoByteWrittenTwice) {
   std::set<std::pair<std::string, std::int32_t>> itemBytes;
-  for (const TreasureSlot& slot : table()) {
+  for (const TreasureSlot& slot : slots()) {
     EXPECT_TRUE(itemBytes.emplace(foldPath(slot.fileName), slot.offset).second)
         << slot.fileName << " " << slot.offset;
   }
   std::size_t flips = 0;
   for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) {
-    const TreasureSlot& s = table()[slot];
+    const TreasureSlot& s = slots()[slot];
     EXPECT_EQ(s.coinFlip, slot >= 159 && slot <= 209) << "slot " << slot;
     if (!s.coinFlip) continue;
     ++flips;
@@ -212,8 +212,8 @@ TEST_F(SlotTableTest, SlotsHoldTheirRowsOffsetsInIndexOrder) {
   };
   // clang-format on
   for (const SlotCase& c : cases) {
-    EXPECT_EQ(table()[c.slot].fileName, c.fileName) << "slot " << c.slot;
-    EXPECT_EQ(table()[c.slot].offset, c.offset) << "slot " << c.slot;
+    EXPECT_EQ(slots()[c.slot].fileName, c.fileName) << "slot " << c.slot;
+    EXPECT_EQ(slots()[c.slot].offset, c.offset) << "slot " << c.slot;
   }
 }
 
@@ -226,13 +226,13 @@ TEST_F(SlotTableTest, IdentityRosterPutsRecruitSlotsAtByteSevenOfRecordsInTableO
   const std::vector<std::uint32_t> categories = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2,
                                                  3, 2, 2, 3, 3, 3, 3, 3, 3};
   for (std::size_t k = 0; k < 19; ++k) {
-    EXPECT_EQ(table()[247 + k].fileName, "x033");
-    EXPECT_EQ(table()[247 + k].offset, expected[k]) << "slot " << 247 + k;
-    EXPECT_EQ(table()[247 + k].category, categories[k]) << "slot " << 247 + k;
+    EXPECT_EQ(slots()[247 + k].fileName, "x033");
+    EXPECT_EQ(slots()[247 + k].offset, expected[k]) << "slot " << 247 + k;
+    EXPECT_EQ(slots()[247 + k].category, categories[k]) << "slot " << 247 + k;
   }
 }
 
-TEST(BuildTreasureTableTest, RecruitSlotsFollowTheShuffledRosterAndKeepTheirCategories) {
+TEST(BuildTreasureSlotsTest, RecruitSlotsFollowTheShuffledRosterAndKeepTheirCategories) {
   ScriptedRun identity(fixedItemsBuildScript());
   identity.build();
   ScriptedRun shuffled(fixedItemsBuildScript());
@@ -282,16 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MixCase{3, 45, ItemCategory::Pool10}, MixCase{3, 100, ItemCategory::Pool10}));
 
 TEST(PlaceKeyItemTest, DrawsAgainUntilAFreeSlot) {
-  TreasureTable table;
-  assignItem(table[0], 5);
-  assignItem(table[152], 6);
+  TreasureSlots slots;
+  assignItem(slots[0], 5);
+  assignItem(slots[152], 6);
   ScriptedRandom random{0, 214, 32767, 215};
-  placeKeyItem(random, table, 93);
+  placeKeyItem(random, slots, 93);
   EXPECT_EQ(random.remaining(), 0u);
-  EXPECT_EQ(table[0].item, 5);
-  EXPECT_EQ(table[152].item, 6);
-  EXPECT_TRUE(table[1].assigned);
-  EXPECT_EQ(table[1].item, 93);
+  EXPECT_EQ(slots[0].item, 5);
+  EXPECT_EQ(slots[152].item, 6);
+  EXPECT_TRUE(slots[1].assigned);
+  EXPECT_EQ(slots[1].item, 93);
 }
 
 // The raw values of a whole placement, and the item each slot must end with.
@@ -317,7 +317,7 @@ class PlacementScript {
 
   // A slot still free takes pool mix column 0 (its own category's pool) at a bucket of its index;
   // a slot already given an item draws pool 10 with its two draws and must keep its item.
-  void poolMix(const TreasureTable& categories) {
+  void poolMix(const TreasureSlots& categories) {
     for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) {
       if (expected_.contains(slot)) {
         raws_.insert(raws_.end(), {rawForRange(0, 100, 45), 0, 0});
@@ -477,7 +477,7 @@ TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
     RosterOrders roster;
     swapShuffle(random, roster.earlyOrder);
     swapShuffle(random, roster.lateOrder);
-    TreasureTable treasure = buildTreasureTable(run, roster);
+    TreasureSlots treasure = buildTreasureSlots(run, roster);
     placeTreasures(run, treasure);
     writeTreasures(run, treasure);
     mirrorTreasureItems(run, treasure);
