@@ -119,21 +119,21 @@ void mirrorTreasureItems(SeedRun& run, const TreasureSlots& slots) {
   }
 }
 
-std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster) {
-  std::vector<FileOffset> targets;
+std::vector<FileOffset> treasureWriteOffsets(const RosterOrders& roster) {
+  std::vector<FileOffset> offsets;
   for (std::size_t index = 0; index < kTreasureSlotCount; ++index) {
     const SlotPlan& plan = kSlotPlans[index];
     const std::int32_t offset = plannedOffset(plan, roster);
-    targets.push_back({seedPath(plan.fileName), offset});
+    offsets.push_back({seedPath(plan.fileName), offset});
     if (isCoinFlipSlot(index))
-      targets.push_back({seedPath(plan.fileName), offset + kCoinFlipFlagByte});
+      offsets.push_back({seedPath(plan.fileName), offset + kCoinFlipFlagByte});
   }
   for (const MirrorWrite& write : kMirrorWrites) {
     for (std::int32_t j = 0; j < write.count; ++j) {
-      targets.push_back({seedPath(write.fileName), mirrorOffset(write, j)});
+      offsets.push_back({seedPath(write.fileName), mirrorOffset(write, j)});
     }
   }
-  return targets;
+  return offsets;
 }
 
 }  // namespace ostravale

@@ -40,6 +40,6 @@ void mirrorTreasureItems(SeedRun& run, const TreasureSlots& slots);
 
 // Every byte that the treasure phases may write, given the final roster: item bytes, the flag
 // bytes of coin-flip slots and the mirror bytes.
-std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster);
+std::vector<FileOffset> treasureWriteOffsets(const RosterOrders& roster);
 
 }  // namespace ostravale

@@ -497,7 +497,7 @@ TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
     EXPECT_EQ(byteAt(store, "X1RINJIN", 2205), byteAt(store, "X1RINJIN", 2203)) << "seed " << seed;
 
     std::set<std::pair<std::string, std::int32_t>> targets;
-    for (const FileOffset& target : treasureWriteTargets(roster)) {
+    for (const FileOffset& target : treasureWriteOffsets(roster)) {
       targets.emplace(foldPath(target.path), target.offset);
     }
     for (const std::string& path : staged.paths()) {
