@@ -5,14 +5,19 @@
 namespace ostravale {
 namespace {
 
-// The game has no code 6: drawn values from 6 up move one higher.
-constexpr std::int32_t skipSix(std::int32_t drawn) { return drawn < 6 ? drawn : drawn + 1; }
+// Codes are drawn from 1 to one below the last code, and the drawn values from the missing code
+// up move one higher.
+constexpr std::int32_t skipMissingCode(std::int32_t drawn) {
+  return drawn < kMissingCode ? drawn : drawn + 1;
+}
+constexpr std::int32_t kPrimaryDrawHi = kLastPrimaryCode - 1;
+constexpr std::int32_t kSecondaryDrawHi = kLastSecondaryCode - 1;
 
 // A 1-to-100 draw below this gives the entry a secondary code.
 constexpr std::int32_t kSecondaryBelow = 40;
-constexpr std::int32_t kNoSecondary = 0;
 // Takes the place of a secondary code equal to the primary one; never a primary code.
 constexpr std::int32_t kClashCode = 12;
+static_assert(!isPrimaryCode(kClashCode) && isSecondaryCode(kClashCode, kLastPrimaryCode));
 
 struct CodePair {
   std::int32_t primary;
@@ -21,12 +26,12 @@ struct CodePair {
 
 CodePair drawCodePair(RandomSource& random) {
   // 4 and 5 get one second chance only, which makes them rarer without ruling them out.
-  std::int32_t first = randomInRange(random, 1, 10);
-  if (first == 4 || first == 5) first = randomInRange(random, 1, 10);
-  const std::int32_t primary = skipSix(first);
-  std::int32_t secondary = kNoSecondary;
+  std::int32_t first = randomInRange(random, 1, kPrimaryDrawHi);
+  if (first == 4 || first == 5) first = randomInRange(random, 1, kPrimaryDrawHi);
+  const std::int32_t primary = skipMissingCode(first);
+  std::int32_t secondary = kNoSecondaryCode;
   if (randomInRange(random, 1, 100) < kSecondaryBelow)
-    secondary = skipSix(randomInRange(random, 1, 11));
+    secondary = skipMissingCode(randomInRange(random, 1, kSecondaryDrawHi));
   if (secondary == primary) secondary = kClashCode;
   return {primary, secondary};
 }

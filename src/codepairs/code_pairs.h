@@ -16,6 +16,23 @@ inline constexpr std::string_view kCodePairFilePath = "Seed\\x013.BIN";
 inline constexpr std::int32_t kCodePairTableOffset = 29828;
 inline constexpr std::int32_t kCodePairCount = 20;
 
+// The codes of an entry run from 1 to 12 without 6, which the game has no code for. The primary
+// code is 1 to 5 or 7 to 11; the secondary is 0 for none, or 1 to 5 or 7 to 12 but never the
+// primary. Every entry that randomizeCodePairs writes keeps to these limits.
+inline constexpr std::int32_t kNoSecondaryCode = 0;
+inline constexpr std::int32_t kMissingCode = 6;
+inline constexpr std::int32_t kLastPrimaryCode = 11;
+inline constexpr std::int32_t kLastSecondaryCode = 12;
+
+constexpr bool isPrimaryCode(std::int32_t code) {
+  return code >= 1 && code <= kLastPrimaryCode && code != kMissingCode;
+}
+
+constexpr bool isSecondaryCode(std::int32_t code, std::int32_t primary) {
+  if (code == kNoSecondaryCode) return true;
+  return code >= 1 && code <= kLastSecondaryCode && code != kMissingCode && code != primary;
+}
+
 // Draws every entry of the x013 code pair table anew, in one load and save of the file: two to
 // four draws per entry, entry by entry.
 void randomizeCodePairs(SeedRun& run);

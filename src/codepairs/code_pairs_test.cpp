@@ -173,6 +173,36 @@ TEST_F(CodePairsTest, LowerCaseNameReachesStagedFileOnly) {
   EXPECT_NE(*store.find(kStagedPath), staged);
 }
 
+struct CodeCase {
+  std::int32_t code;
+  bool primary;               // a primary code
+  bool secondaryBesideThree;  // a secondary code for an entry whose primary is 3
+};
+
+TEST(CodeLimitsTest, PrimaryAndSecondaryCodesAreTheOnesTheDrawsCanGive) {
+  // clang-format off
+  const CodeCase cases[] = {
+      {-1, false, false},
+      {0, false, true},  // no secondary
+      {1, true, true},
+      {3, true, false},  // the primary itself
+      {5, true, true},
+      {6, false, false},  // the game has no code 6
+      {7, true, true},
+      {11, true, true},
+      {12, false, true},  // the secondary that replaces one equal to the primary
+      {13, false, false},
+      {255, false, false},
+  };
+  // clang-format on
+  for (const CodeCase& c : cases) {
+    EXPECT_EQ(isPrimaryCode(c.code), c.primary) << c.code;
+    EXPECT_EQ(isSecondaryCode(c.code, 3), c.secondaryBesideThree) << c.code;
+  }
+  EXPECT_TRUE(isSecondaryCode(3, 4));
+  EXPECT_FALSE(isSecondaryCode(11, 11));
+}
+
 TEST(CodePairWriteOffsetsTest, CoverTheFortyTableBytesOfX013) {
   const auto offsets = codePairWriteOffsets();
   ASSERT_EQ(offsets.size(), 40u);

@@ -10,7 +10,7 @@ namespace ostravale {
 
 // What every phase of one run shares: the seed's files, the console, the one generator, the
 // file image and the report of what went wrong. The data that one phase hands to another (the
-// roster orders, the treasure table) goes through the run sequence, not through this object.
+// roster orders, the treasure slots) goes through the run sequence, not through this object.
 struct SeedRun {
   SeedRun(FileStore& seedFiles, Console& out, RandomSource& generator)
       : SeedRun(seedFiles, out, generator, nullptr) {}

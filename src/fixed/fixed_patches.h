@@ -16,6 +16,7 @@ struct FixedPatch {
 
 // The bytes every seed sets alike, applied in this order. X022 and X023 are named with a
 // lower-case ".bin"; they are the files staged as X022.BIN and X023.BIN.
+// clang-format off
 inline constexpr FixedPatch kFixedPatches[] = {
     // file, first offset, count, value    // #, bytes covered
     {"Seed\\X1BTL102.BIN", 20250, 12, 255},  // 1, 20250 to 20261
@@ -36,6 +37,7 @@ inline constexpr FixedPatch kFixedPatches[] = {
     {"Seed\\X022.bin", 1083, 1, 1},          // 16
     {"Seed\\X023.bin", 7879, 1, 1},          // 17
 };
+// clang-format on
 static_assert(std::size(kFixedPatches) == 17);
 
 }  // namespace ostravale

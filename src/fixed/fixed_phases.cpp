@@ -17,10 +17,12 @@ void applyMarkerStamps(SeedRun& run) {
 void applyFixedPatches(SeedRun& run) {
   const std::span<const FixedPatch> rows = kFixedPatches;
   for (auto group = rows.begin(); group != rows.end();) {
-    const auto groupEnd = std::find_if(group, rows.end(), [&](const FixedPatch& row) { return row.path != group->path; });
+    const auto groupEnd = std::find_if(
+        group, rows.end(), [&](const FixedPatch& row) { return row.path != group->path; });
     run.image.loadImage(group->path);
     for (auto row = group; row != groupEnd; ++row) {
-      for (std::int32_t i = 0; i < row->count; ++i) run.image.pokeByte(row->firstOffset + i, row->value);
+      for (std::int32_t i = 0; i < row->count; ++i)
+        run.image.pokeByte(row->firstOffset + i, row->value);
     }
     run.image.saveImage(group->path);
     group = groupEnd;
@@ -30,7 +32,8 @@ void applyFixedPatches(SeedRun& run) {
 std::vector<FileOffset> markerStampWriteOffsets() {
   std::vector<FileOffset> offsets;
   for (const MarkerStamp& stamp : kMarkerStamps) {
-    for (const StampByte& byte : markerStampBytes(stamp.markerId)) offsets.push_back({seedPath(stamp.fileName), stamp.offset + byte.at});
+    for (const StampByte& byte : markerStampBytes(stamp.markerId))
+      offsets.push_back({seedPath(stamp.fileName), stamp.offset + byte.at});
   }
   return offsets;
 }
@@ -38,7 +41,8 @@ std::vector<FileOffset> markerStampWriteOffsets() {
 std::vector<FileOffset> fixedPatchWriteOffsets() {
   std::vector<FileOffset> offsets;
   for (const FixedPatch& row : kFixedPatches) {
-    for (std::int32_t i = 0; i < row.count; ++i) offsets.push_back({std::string(row.path), row.firstOffset + i});
+    for (std::int32_t i = 0; i < row.count; ++i)
+      offsets.push_back({std::string(row.path), row.firstOffset + i});
   }
   return offsets;
 }

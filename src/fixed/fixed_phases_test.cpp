@@ -38,16 +38,17 @@ class RecordingStore : public FileStore {
 
 // The files both steps touch, spelled as staging writes them.
 constexpr std::string_view kStagedNames[] = {
-    "X1S_RM01", "X1S_RM02", "X1S_RM03", "X1BAL_5", "X1BAL_6", "X1HEYA1", "X1OBA_IN", "X1A_RM01",
-    "X1STRIIN", "X1FURIN4", "X1OBROOM", "X1MY_RM", "X1MARO2", "X1ASCASL", "X1BTL102", "X1BTL106",
-    "X1BTL107", "X1BTL111", "X1BTL123", "X1Z_AS", "X1BTL125", "X1STRI", "X022", "X023"};
+    "X1S_RM01", "X1S_RM02", "X1S_RM03", "X1BAL_5", "X1BAL_6",  "X1HEYA1",  "X1OBA_IN", "X1A_RM01",
+    "X1STRIIN", "X1FURIN4", "X1OBROOM", "X1MY_RM", "X1MARO2",  "X1ASCASL", "X1BTL102", "X1BTL106",
+    "X1BTL107", "X1BTL111", "X1BTL123", "X1Z_AS",  "X1BTL125", "X1STRI",   "X022",     "X023"};
 constexpr std::size_t kStagedLength = 24000;
 
 // Staged bytes run through 0x30 to 0x6F, none of them a value the steps write, so that every
 // write shows as a change.
 Bytes stagedBytes() {
   Bytes bytes(kStagedLength);
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x30 + i % 64);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(0x30 + i % 64);
   return bytes;
 }
 
@@ -70,7 +71,9 @@ class FixedStepsTest : public ::testing::Test {
     store.log.clear();
   }
 
-  std::uint8_t at(std::string_view path, std::int32_t offset) const { return store.files.find(path)->at(static_cast<std::size_t>(offset)); }
+  std::uint8_t at(std::string_view path, std::int32_t offset) const {
+    return store.files.find(path)->at(static_cast<std::size_t>(offset));
+  }
 
   // Every (folded path, offset) that now differs from the staged bytes.
   ByteSet changes() const {
@@ -115,6 +118,7 @@ struct StampCase {
 
 TEST_F(FixedStepsTest, StampsSetIdAndPatternOnly) {
   applyMarkerStamps(run);
+  // clang-format off
   const StampCase cases[] = {
       {"Seed\\X1S_RM01.BIN", 8704, 0x07, 0xA0},
       {"Seed\\X1MY_RM.BIN", 21156, 0x07, 0xAD},
@@ -123,10 +127,13 @@ TEST_F(FixedStepsTest, StampsSetIdAndPatternOnly) {
       {"Seed\\X1ASCASL.BIN", 11916, 0x06, 0x10},
       {"Seed\\X1ASCASL.BIN", 11952, 0x06, 0x13},
   };
+  // clang-format on
   for (const StampCase& c : cases) {
-    const Bytes expected = {c.high, c.low, staged[c.offset + 2], staged[c.offset + 3], 1, 0, 0, staged[c.offset + 7]};
+    const Bytes expected = {c.high, c.low, staged[c.offset + 2], staged[c.offset + 3], 1,
+                            0,      0,     staged[c.offset + 7]};
     const Bytes& file = *store.files.find(c.path);
-    EXPECT_EQ(Bytes(file.begin() + c.offset, file.begin() + c.offset + 8), expected) << c.path << " " << c.offset;
+    EXPECT_EQ(Bytes(file.begin() + c.offset, file.begin() + c.offset + 8), expected)
+        << c.path << " " << c.offset;
   }
   // Bytes +2, +3 and +7 onwards of every stamp, and all other bytes, keep their staged values.
   const ByteSet written = folded(markerStampWriteOffsets());
@@ -186,6 +193,7 @@ TEST_F(FixedStepsTest, PatchesSetExactlyTheirBytes) {
     std::int32_t offset;
     std::uint8_t value;
   };
+  // clang-format off
   const ByteCase cases[] = {
       {"Seed\\X1BTL102.BIN", 20249, staged[20249]},
       {"Seed\\X1BTL102.BIN", 20250, 255},
@@ -200,7 +208,9 @@ TEST_F(FixedStepsTest, PatchesSetExactlyTheirBytes) {
       {"Seed\\X022.BIN", 1083, 1},
       {"Seed\\X023.BIN", 7879, 1},
   };
-  for (const ByteCase& c : cases) EXPECT_EQ(at(c.path, c.offset), c.value) << c.path << " " << c.offset;
+  // clang-format on
+  for (const ByteCase& c : cases)
+    EXPECT_EQ(at(c.path, c.offset), c.value) << c.path << " " << c.offset;
 
   const ByteSet written = folded(fixedPatchWriteOffsets());
   EXPECT_EQ(written.size(), 6u * 12u + 11u);
@@ -224,7 +234,8 @@ TEST_F(FixedStepsTest, ShortFileTakesPatchesUpToItsEndAndLaterFilesStillPatched)
   applyFixedPatches(run);
   const Bytes& file = *store.files.find(kPath);
   ASSERT_EQ(file.size(), 20255u);
-  EXPECT_EQ(Bytes(file.begin() + 20249, file.end()), (Bytes{staged[20249], 255, 255, 255, 255, 255}));
+  EXPECT_EQ(Bytes(file.begin() + 20249, file.end()),
+            (Bytes{staged[20249], 255, 255, 255, 255, 255}));
   EXPECT_TRUE(run.report.hasProblems());
   EXPECT_EQ(at("Seed\\X023.BIN", 7879), 1);
 }

@@ -15,6 +15,7 @@ struct MarkerStamp {
 };
 
 // Stamped in this order, each in a load and save of its own file.
+// clang-format off
 inline constexpr MarkerStamp kMarkerStamps[] = {
     // file, offset, marker id    // #, treasure slot at offset + 7
     {"X1S_RM01", 0x2200, 1952},  // 1, slot 28
@@ -38,6 +39,7 @@ inline constexpr MarkerStamp kMarkerStamps[] = {
     {"X1ASCASL", 0x2EA4, 1554},  // 19, slot 134
     {"X1ASCASL", 0x2EB0, 1555},  // 20, slot 135
 };
+// clang-format on
 static_assert(std::size(kMarkerStamps) == 20);
 
 }  // namespace ostravale

@@ -3,18 +3,11 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <string_view>
 
+#include "recruit/recruit_table.h"
 #include "recruit/roster.h"
 
 namespace ostravale {
-
-// The character file, spelled as the tool has always named it; staging writes it as X033.
-inline constexpr std::string_view kCharacterFilePath = "Seed\\x033.BIN";
-
-// Bytes of a 32-byte character record that take a join position's values.
-inline constexpr std::int32_t kHeadValueByte = 0;
-inline constexpr std::int32_t kQuadValueBytes[] = {17, 21, 25, 29};
 
 // One byte of a character record and the value it receives.
 struct RecordByte {
@@ -30,12 +23,13 @@ struct JoinProfile {
   std::optional<RecordByte> furtherWrite = std::nullopt;  // written after the four quad bytes
 };
 
-// Written before any profile: byte 5 of character 10's record (index 9, record at 7874) is cleared
-// whatever position it holds, so it keeps 239 only when character 10 holds early position 8.
-inline constexpr std::int32_t kCharacter10Byte5 = 7879;
+// Written before any profile: byte 5 of character 10's record is cleared whatever position it
+// holds, so it keeps 239 only when character 10 holds early position 8.
+inline constexpr std::int32_t kCharacter10Byte5 = characterRecordOffset(10) + 5;
 inline constexpr std::int32_t kCharacter10Byte5Value = 0;
 
 // In the order they are written: early positions 0 to 10, then late positions 0 to 7.
+// clang-format off
 inline constexpr JoinProfile kJoinProfiles[] = {
     // position, headValue, quadValue, further write
     {earlyPosition(0), 1, 0},
@@ -58,6 +52,7 @@ inline constexpr JoinProfile kJoinProfiles[] = {
     {latePosition(6), 9, 170},
     {latePosition(7), 15, 250},
 };
+// clang-format on
 static_assert(std::size(kJoinProfiles) == 19);
 
 }  // namespace ostravale

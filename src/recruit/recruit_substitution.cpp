@@ -74,22 +74,29 @@ constexpr std::int32_t filesFedBy(RosterPosition position) {
 
 constexpr bool everyPositionFeedsAWrite() {
   const auto positions = allJoinPositions();
-  return std::all_of(positions.begin(), positions.end(), [](RosterPosition p) { return filesFedBy(p) > 0; });
+  return std::all_of(positions.begin(), positions.end(),
+                     [](RosterPosition p) { return filesFedBy(p) > 0; });
 }
 
-constexpr bool isDrawn(const RecruitSubstitution& row) { return row.source.kind == SourceKind::DrawnEarly; }
+constexpr bool isDrawn(const RecruitSubstitution& row) {
+  return row.source.kind == SourceKind::DrawnEarly;
+}
 
 static_assert(filesAreGroupedInOrder());
 static_assert(kRecruitSubstitutions[std::size(kRecruitSubstitutions) - 1].fileNumber == 21);
-static_assert(std::all_of(std::begin(kRecruitSubstitutions), std::end(kRecruitSubstitutions), rowIsConsistent));
+static_assert(std::all_of(std::begin(kRecruitSubstitutions), std::end(kRecruitSubstitutions),
+                          rowIsConsistent));
 static_assert(writeCount() == 43);
 static_assert(everyPositionFeedsAWrite());
 static_assert(filesFedBy(earlyPosition(6)) == 3 && filesFedBy(latePosition(5)) == 2);
-static_assert(filesWhere(isDrawn) == 1 && kDrawnEarlyFirst >= 0 && kDrawnEarlyLast < static_cast<std::int32_t>(kEarlyPositionCount));
+static_assert(filesWhere(isDrawn) == 1 && kDrawnEarlyFirst >= 0 &&
+              kDrawnEarlyLast < static_cast<std::int32_t>(kEarlyPositionCount));
 
-std::int32_t valueOf(const RecruitSubstitution& row, const RosterOrders& roster, std::int32_t drawnEarly) {
+std::int32_t valueOf(const RecruitSubstitution& row, const RosterOrders& roster,
+                     std::int32_t drawnEarly) {
   if (row.value.kind == ValueKind::Byte) return row.value.constant;
-  const RosterPosition position = row.source.kind == SourceKind::DrawnEarly ? earlyPosition(drawnEarly) : row.source.position;
+  const RosterPosition position =
+      row.source.kind == SourceKind::DrawnEarly ? earlyPosition(drawnEarly) : row.source.position;
   return substitutionValue(row, recruitIndexAt(roster, position));
 }
 
@@ -115,7 +122,10 @@ void substituteRecruits(SeedRun& run, const RosterOrders& roster) {
     const std::string_view path = rows.front().path;
     image.loadImage(path);
     // Drawn once the file is open, before its first byte: the last draw of the run.
-    const std::int32_t drawnEarly = std::any_of(rows.begin(), rows.end(), isDrawn) ? randomInRange(run.random, kDrawnEarlyFirst, kDrawnEarlyLast) : 0;
+    const std::int32_t drawnEarly =
+        std::any_of(rows.begin(), rows.end(), isDrawn)
+            ? randomInRange(run.random, kDrawnEarlyFirst, kDrawnEarlyLast)
+            : 0;
     for (const RecruitSubstitution& row : rows) {
       const std::int32_t value = valueOf(row, roster, drawnEarly);
       for (std::int32_t offset : row.offsets) image.pokeByte(offset, value);

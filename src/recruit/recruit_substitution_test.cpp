@@ -37,7 +37,9 @@ class SubstituteRecruitsTest : public ::testing::Test {
     EXPECT_EQ(random.consumed(), 1u);
     EXPECT_FALSE(run.report.hasProblems());
   }
-  std::int32_t at(std::string_view name, std::int32_t offset) const { return files.at(seedPath(name), offset); }
+  std::int32_t at(std::string_view name, std::int32_t offset) const {
+    return files.at(seedPath(name), offset);
+  }
 
   StagedFiles files;
   RecordingConsole console;
@@ -51,11 +53,13 @@ struct DrawCase {
 
 void PrintTo(const DrawCase& c, std::ostream* out) { *out << "raw " << c.raw << " id " << c.id; }
 
-class UnshuffledRosterTest : public SubstituteRecruitsTest, public ::testing::WithParamInterface<DrawCase> {};
+class UnshuffledRosterTest : public SubstituteRecruitsTest,
+                             public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(UnshuffledRosterTest, NamesCharactersOfTheirOwnPositions) {
   const DrawCase& c = GetParam();
   substitute(c.raw);
+  // clang-format off
   const std::array<Expected, 9> expected = {{
       {"X1OP103", 6259, 1},
       {"X1OP103", 7791, 2},
@@ -67,18 +71,23 @@ TEST_P(UnshuffledRosterTest, NamesCharactersOfTheirOwnPositions) {
       {"X1BTL114", 7265, c.id},
       {"X1BTL114", 7303, c.id},
   }};
-  for (const Expected& e : expected) EXPECT_EQ(at(e.name, e.offset), e.value) << e.name << " " << e.offset;
+  // clang-format on
+  for (const Expected& e : expected)
+    EXPECT_EQ(at(e.name, e.offset), e.value) << e.name << " " << e.offset;
 }
 
 // randomInRange(4, 9) takes 5462 raw values per position; early position p holds id p + 1.
 INSTANTIATE_TEST_SUITE_P(Draws, UnshuffledRosterTest,
-                         ::testing::Values(DrawCase{0, 5}, DrawCase{5461, 5}, DrawCase{5462, 6}, DrawCase{27309, 9}, DrawCase{27310, 10}, DrawCase{32767, 10}));
+                         ::testing::Values(DrawCase{0, 5}, DrawCase{5461, 5}, DrawCase{5462, 6},
+                                           DrawCase{27309, 9}, DrawCase{27310, 10},
+                                           DrawCase{32767, 10}));
 
 TEST_F(SubstituteRecruitsTest, ReversedRosterWritesExactlyTheseBytes) {
   // Early positions 0 to 10 now hold ids 14, 10, 9, ..., 2, 1; late 0 to 7 hold 19, 18, 17, 16,
   // 15, 13, 12, 11. Raw 16386 draws early position 7, id 4.
   roster.earlyOrder = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   roster.lateOrder = {18, 17, 16, 15, 14, 13, 12, 11};
+  // clang-format off
   const std::vector<Expected> expected = {
       {"X1OP103", 6259, 14},
       {"X1OP103", 7791, 10},
@@ -124,13 +133,18 @@ TEST_F(SubstituteRecruitsTest, ReversedRosterWritesExactlyTheseBytes) {
       {"X1BTL125", 2205, 12},
       {"X1MARO2", 3303, 11},
   };
+  // clang-format on
   // 255 is no id and no constant, so a missing write shows.
   for (const Expected& e : expected) files.stage(seedPath(e.name), e.offset, 255);
   std::map<std::string, test::Bytes> want;
-  for (const std::string& path : files.store.paths()) want.emplace(foldPath(path), files.staged(path));
-  for (const Expected& e : expected) want.at(foldPath(seedPath(e.name))).at(static_cast<std::size_t>(e.offset)) = static_cast<std::uint8_t>(e.value);
+  for (const std::string& path : files.store.paths())
+    want.emplace(foldPath(path), files.staged(path));
+  for (const Expected& e : expected)
+    want.at(foldPath(seedPath(e.name))).at(static_cast<std::size_t>(e.offset)) =
+        static_cast<std::uint8_t>(e.value);
   substitute(16386);
-  for (const std::string& path : files.store.paths()) EXPECT_EQ(files.current(path), want.at(foldPath(path))) << path;
+  for (const std::string& path : files.store.paths())
+    EXPECT_EQ(files.current(path), want.at(foldPath(path))) << path;
 }
 
 TEST_F(SubstituteRecruitsTest, DrawIsMadeEvenWhenX1BTL114IsMissing) {
@@ -159,7 +173,9 @@ TEST_P(AlsaSpellingTest, ReachesTheStagedFileWhateverItsLetterCase) {
   EXPECT_EQ(store.find(spelling)->at(4277), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, AlsaSpellingTest, ::testing::Values("Seed\\X1BAlSA.BIN", "Seed\\X1BALSA.BIN", "seed\\x1balsa.bin"));
+INSTANTIATE_TEST_SUITE_P(Spellings, AlsaSpellingTest,
+                         ::testing::Values("Seed\\X1BAlSA.BIN", "Seed\\X1BALSA.BIN",
+                                           "seed\\x1balsa.bin"));
 
 using Byte = test::NamedByte;
 using test::kJoinPositionBytes;
@@ -172,9 +188,22 @@ struct SameCharacter {
 
 const std::vector<SameCharacter>& sameCharacterGroups() {
   static const std::vector<SameCharacter> groups = {
-      {{{"X1BTL102", 7157}, {"X1BTL102", 7789}, {"X1BTL102", 9355}, {"X1BTL102", 9547}, {"X1BTL102", 7671}, {"X1BTL102", 8797}, {"X1BTL102", 8877}}, {1, 1, 1, 1, 1, 1, 1}},
-      {{{"X1BTL106", 435}, {"X1BTL106", 479}, {"X1BTL106", 957}, {"X1BTL106", 1217}, {"X1BTL106", 1237}}, {1, 1, 1, 1, 1}},
-      {{{"X1BTL107", 3733}, {"X1BOCHI", 2041}, {"X1BOCHI", 2047}, {"X1OBAJIN", 1697}}, {1, 1, 1, 4}},
+      {{{"X1BTL102", 7157},
+        {"X1BTL102", 7789},
+        {"X1BTL102", 9355},
+        {"X1BTL102", 9547},
+        {"X1BTL102", 7671},
+        {"X1BTL102", 8797},
+        {"X1BTL102", 8877}},
+       {1, 1, 1, 1, 1, 1, 1}},
+      {{{"X1BTL106", 435},
+        {"X1BTL106", 479},
+        {"X1BTL106", 957},
+        {"X1BTL106", 1217},
+        {"X1BTL106", 1237}},
+       {1, 1, 1, 1, 1}},
+      {{{"X1BTL107", 3733}, {"X1BOCHI", 2041}, {"X1BOCHI", 2047}, {"X1OBAJIN", 1697}},
+       {1, 1, 1, 4}},
       {{{"X1BTL114", 7265}, {"X1BTL114", 7303}, {"X1BTL114", 7249}}, {1, 1, 4}},
       {{{"X1BAKA", 1563}, {"X1BAKA", 2089}, {"X1BAKA", 2263}}, {1, 1, 1}},
       {{{"X1BTL122", 1649}, {"X1SHIEF5", 451}}, {1, 1}},
@@ -187,7 +216,9 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
   StagedFiles files;
   RecordingConsole console;
   const std::vector<FileOffset> allowed = recruitWriteOffsets();
-  const auto at = [&](const Byte& byte) -> std::int32_t { return files.at(seedPath(byte.name), byte.offset); };
+  const auto at = [&](const Byte& byte) -> std::int32_t {
+    return files.at(seedPath(byte.name), byte.offset);
+  };
   const std::set<std::int32_t> earlyIds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14};
 
   for (std::uint32_t seed = 0; seed < 400; ++seed) {
@@ -200,12 +231,14 @@ TEST(RecruitSeedsTest, RelationsHoldAndNothingElseChangesInAnySeed) {
 
     std::vector<std::int32_t> ids;
     for (const Byte& byte : kJoinPositionBytes) ids.push_back(at(byte));
-    for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(earlyIds.contains(ids[k]), k < 11) << "position byte " << k;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+      EXPECT_EQ(earlyIds.contains(ids[k]), k < 11) << "position byte " << k;
     EXPECT_TRUE(test::isPermutationFrom(ids, 1));
 
     for (const SameCharacter& group : sameCharacterGroups()) {
       for (std::size_t i = 0; i < group.bytes.size(); ++i) {
-        EXPECT_EQ(at(group.bytes[i]), group.factors[i] * at(group.bytes[0])) << group.bytes[i].name << " " << group.bytes[i].offset;
+        EXPECT_EQ(at(group.bytes[i]), group.factors[i] * at(group.bytes[0]))
+            << group.bytes[i].name << " " << group.bytes[i].offset;
       }
     }
     // X1BTL114 names one of the characters at early positions 4 to 9.

@@ -9,6 +9,7 @@ namespace ostravale {
 // The scenario files that name the characters joining the party, patched one after another in
 // this order; inside a file the bytes are written row by row, offsets left to right. X1BAlSA has
 // a lower-case l, as staging spells it.
+// clang-format off
 inline constexpr RecruitSubstitution kRecruitSubstitutions[] = {
     // #, file, offsets, source, value written
     {1, "Seed\\X1OP103.BIN", {6259}, fromEarly(0), kWriteId},
@@ -42,6 +43,7 @@ inline constexpr RecruitSubstitution kRecruitSubstitutions[] = {
     {20, "Seed\\X1BTL125.BIN", {2205}, fromLate(6), kWriteId},
     {21, "Seed\\X1MARO2.BIN", {3303}, fromLate(7), kWriteId},
 };
+// clang-format on
 static_assert(std::size(kRecruitSubstitutions) == 30);
 
 }  // namespace ostravale

@@ -10,7 +10,9 @@ namespace ostravale {
 
 std::vector<FileOffset> recruitWriteOffsets() {
   std::vector<FileOffset> offsets;
-  auto add = [&offsets](std::string_view path, std::int32_t offset) { offsets.push_back({std::string(path), offset}); };
+  auto add = [&offsets](std::string_view path, std::int32_t offset) {
+    offsets.push_back({std::string(path), offset});
+  };
   add(kCharacterFilePath, kCharacter10Byte5);
   // Any character may hold any position of its group, so every record may take every byte.
   for (const RecruitEntry& entry : kRecruitTable) {

@@ -21,7 +21,8 @@ TEST(RecruitWriteOffsetsTest, CoversSixBytesOfEachRecordAndEverySubstitution) {
       ASSERT_GE(entry.offset, 7586);
       ASSERT_LE(entry.offset, 8191);
       const std::int32_t byte = (entry.offset - 7586) % 32;
-      EXPECT_TRUE(byte == 0 || byte == 5 || byte == 17 || byte == 21 || byte == 25 || byte == 29) << entry.offset;
+      EXPECT_TRUE(byte == 0 || byte == 5 || byte == 17 || byte == 21 || byte == 25 || byte == 29)
+          << entry.offset;
     } else {
       ++scenarioBytes;
       scenarioFiles.insert(foldPath(entry.path));

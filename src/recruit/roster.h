@@ -37,7 +37,8 @@ constexpr std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> a
   std::array<RosterPosition, kEarlyPositionCount + kLatePositionCount> positions{};
   for (std::size_t k = 0; k < kEarlyPositionCount + kLatePositionCount; ++k) {
     const bool early = k < kEarlyPositionCount;
-    positions[k] = {early ? RosterGroup::Early : RosterGroup::Late, static_cast<std::int32_t>(early ? k : k - kEarlyPositionCount)};
+    positions[k] = {early ? RosterGroup::Early : RosterGroup::Late,
+                    static_cast<std::int32_t>(early ? k : k - kEarlyPositionCount)};
   }
   return positions;
 }

@@ -9,27 +9,6 @@ namespace ostravale {
 
 namespace {
 
-constexpr std::int32_t kFirstRecord = 7586;
-constexpr std::int32_t kRecordSize = 32;
-
-constexpr bool recordsLieInIdOrder() {
-  for (const RecruitEntry& entry : kRecruitTable) {
-    if (entry.offset != kFirstRecord + kRecordSize * (entry.id - 1)) return false;
-  }
-  return true;
-}
-
-constexpr bool flagsMatchOrders() {
-  const RosterOrders initial;
-  for (std::int32_t index : initial.earlyOrder) {
-    if (kRecruitTable[index].flag != 0) return false;
-  }
-  for (std::int32_t index : initial.lateOrder) {
-    if (kRecruitTable[index].flag != 1) return false;
-  }
-  return true;
-}
-
 // Early positions 0 to 10, then late positions 0 to 7: the order in which the bytes are written.
 constexpr bool profilesFollowPositions() {
   const auto positions = allJoinPositions();
@@ -41,10 +20,7 @@ constexpr bool profilesFollowPositions() {
 }
 
 static_assert(allJoinPositions().size() == std::size(kRecruitTable));
-static_assert(recordsLieInIdOrder());
-static_assert(flagsMatchOrders());
 static_assert(profilesFollowPositions());
-static_assert(kRecruitTable[9].id == 10 && kCharacter10Byte5 == kRecruitTable[9].offset + 5);
 
 }  // namespace
 
@@ -63,7 +39,8 @@ void applyJoinProfiles(SeedRun& run, const RosterOrders& roster) {
     const std::int32_t record = kRecruitTable[recruitIndexAt(roster, profile.position)].offset;
     image.pokeByte(record + kHeadValueByte, profile.headValue);
     for (std::int32_t byte : kQuadValueBytes) image.pokeByte(record + byte, profile.quadValue);
-    if (profile.furtherWrite) image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
+    if (profile.furtherWrite)
+      image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
   }
   image.saveImage(kCharacterFilePath);
 }

@@ -61,15 +61,25 @@ TEST_P(ShuffleRosterTest, SwapsEachPositionWithPartnerFromWholeGroup) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ShuffleRosterTest,
     ::testing::Values(
-        ShuffleCase{"EveryPositionDrawsItself", rawsFor(kInitialEarly, {0, 1, 2, 3, 4, 5, 6, 7}), kInitialEarly, kInitialLate},
+        ShuffleCase{"EveryPositionDrawsItself", rawsFor(kInitialEarly, {0, 1, 2, 3, 4, 5, 6, 7}),
+                    kInitialEarly, kInitialLate},
         // The early group takes the first 11 draws: with the groups the other way round the
         // early partners would come out of the late script.
-        ShuffleCase{"EarlyKeptLateAllZero", rawsFor(kInitialEarly, {0, 0, 0, 0, 0, 0, 0, 0}), kInitialEarly, {18, 11, 12, 13, 14, 15, 16, 17}},
+        ShuffleCase{"EarlyKeptLateAllZero",
+                    rawsFor(kInitialEarly, {0, 0, 0, 0, 0, 0, 0, 0}),
+                    kInitialEarly,
+                    {18, 11, 12, 13, 14, 15, 16, 17}},
         // Partner 0 for every position would leave the order unchanged if partners were drawn
         // only from the positions not yet visited.
-        ShuffleCase{"AllDrawsZero", std::vector<std::int32_t>(19, 0), {10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {18, 11, 12, 13, 14, 15, 16, 17}},
+        ShuffleCase{"AllDrawsZero",
+                    std::vector<std::int32_t>(19, 0),
+                    {10, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                    {18, 11, 12, 13, 14, 15, 16, 17}},
         // A later swap with a position already visited undoes the earlier one.
-        ShuffleCase{"PartnerThreeThenMirroredLate", rawsFor({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {7, 6, 5, 4, 3, 2, 1, 0}), {3, 0, 1, 10, 2, 4, 5, 6, 7, 8, 9}, kInitialLate}),
+        ShuffleCase{"PartnerThreeThenMirroredLate",
+                    rawsFor({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {7, 6, 5, 4, 3, 2, 1, 0}),
+                    {3, 0, 1, 10, 2, 4, 5, 6, 7, 8, 9},
+                    kInitialLate}),
     [](const auto& info) { return info.param.name; });
 
 // A run on the staged sample files with a chosen roster.
@@ -94,6 +104,7 @@ struct ExpectedRecord {
 TEST_F(JoinProfilesTest, UnshuffledRosterGivesEachCharacterItsOwnPositionAndTouchesNothingElse) {
   // Characters 1 to 10 join at early positions 0 to 9, 14 at early 10, then 11, 12, 13 and 15 to
   // 19 at late positions 0 to 7.
+  // clang-format off
   const std::array<ExpectedRecord, 19> expected = {{
       {1, 1, 0},
       {2, 1, 0},
@@ -115,11 +126,13 @@ TEST_F(JoinProfilesTest, UnshuffledRosterGivesEachCharacterItsOwnPositionAndTouc
       {18, 9, 170},
       {19, 15, 250},
   }};
+  // clang-format on
   test::Bytes want = files.staged(kX033);
   for (const ExpectedRecord& record : expected) {
     const auto base = static_cast<std::size_t>(7586 + 32 * (record.id - 1));
     want[base] = static_cast<std::uint8_t>(record.head);
-    for (std::size_t byte : {17, 21, 25, 29}) want[base + byte] = static_cast<std::uint8_t>(record.quad);
+    for (std::size_t byte : {17, 21, 25, 29})
+      want[base + byte] = static_cast<std::uint8_t>(record.quad);
   }
   want[7842 + 5] = 239;  // character 9 holds early position 8
   want[7874 + 5] = 0;    // character 10
@@ -143,7 +156,8 @@ class ByteFiveTest : public JoinProfilesTest, public ::testing::WithParamInterfa
 TEST_P(ByteFiveTest, OnlyEarlyPositionEightAndCharacterTenChange) {
   const ByteFiveCase& c = GetParam();
   constexpr std::uint8_t kStagedValue = 0x5A;
-  for (const RecruitEntry& entry : kRecruitTable) files.stage(kX033, entry.offset + 5, kStagedValue);
+  for (const RecruitEntry& entry : kRecruitTable)
+    files.stage(kX033, entry.offset + 5, kStagedValue);
   apply(c.early, kInitialLate);
   for (const RecruitEntry& entry : kRecruitTable) {
     std::uint8_t want = kStagedValue;
@@ -160,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The clearing write comes first, so 239 stands when character 10 holds early 8.
         ByteFiveCase{"CharacterTenAtEarlyEight", {0, 1, 2, 3, 4, 5, 6, 7, 9, 8, 10}, 7874, false},
         ByteFiveCase{"CharacterOneAtEarlyEight", {9, 1, 2, 3, 4, 5, 6, 7, 0, 8, 10}, 7586, true},
-        ByteFiveCase{"CharacterFourteenAtEarlyEight", {0, 1, 2, 3, 4, 5, 6, 7, 10, 9, 8}, 8002, true}),
+        ByteFiveCase{
+            "CharacterFourteenAtEarlyEight", {0, 1, 2, 3, 4, 5, 6, 7, 10, 9, 8}, 8002, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
@@ -179,11 +194,13 @@ TEST(RosterSeedsTest, GroupsStayApartAndEveryRecordTakesItsPositionsValues) {
     ASSERT_TRUE(test::isPermutationFrom({roster.lateOrder.begin(), roster.lateOrder.end()}, 11));
     for (std::size_t row = 0; row < std::size(kJoinProfiles); ++row) {
       const JoinProfile& profile = kJoinProfiles[row];
-      const RecruitEntry& entry = kRecruitTable[recruitIndexAt(roster, profile.position)];
+      const std::int32_t index = recruitIndexAt(roster, profile.position);
+      const RecruitEntry& entry = kRecruitTable[index];
       const std::int32_t r = entry.offset;
-      EXPECT_EQ(entry.flag, profile.position.group == RosterGroup::Early ? 0 : 1);
+      EXPECT_EQ(index < 11, profile.position.group == RosterGroup::Early) << "index " << index;
       EXPECT_EQ(files.at(kX033, r), profile.headValue) << "id " << entry.id;
-      for (std::int32_t byte : {17, 21, 25, 29}) EXPECT_EQ(files.at(kX033, r + byte), profile.quadValue) << "id " << entry.id;
+      for (std::int32_t byte : {17, 21, 25, 29})
+        EXPECT_EQ(files.at(kX033, r + byte), profile.quadValue) << "id " << entry.id;
       std::uint8_t byte5 = files.stagedAt(kX033, r + 5);
       if (entry.id == 10) byte5 = 0;
       if (row == 8) byte5 = 239;

@@ -69,7 +69,8 @@ std::set<std::pair<std::string, std::int32_t>> StagedFiles::changes() const {
 void StagedFiles::expectChangesOnlyAt(const std::vector<FileOffset>& allowed) const {
   std::set<std::pair<std::string, std::int32_t>> listed;
   for (const FileOffset& entry : allowed) listed.emplace(foldPath(entry.path), entry.offset);
-  for (const auto& change : changes()) EXPECT_TRUE(listed.contains(change)) << change.first << " byte " << change.second;
+  for (const auto& change : changes())
+    EXPECT_TRUE(listed.contains(change)) << change.first << " byte " << change.second;
 }
 
 bool tookDraws(LcgRandom& generator, std::uint32_t seed, int count) {

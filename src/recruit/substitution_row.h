@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/offset_list.h"
 #include "recruit/roster.h"
 
 namespace ostravale {
@@ -22,8 +21,12 @@ struct SubstitutionSource {
   RosterPosition position;
 };
 
-constexpr SubstitutionSource fromEarly(std::int32_t index) { return {SourceKind::Position, earlyPosition(index)}; }
-constexpr SubstitutionSource fromLate(std::int32_t index) { return {SourceKind::Position, latePosition(index)}; }
+constexpr SubstitutionSource fromEarly(std::int32_t index) {
+  return {SourceKind::Position, earlyPosition(index)};
+}
+constexpr SubstitutionSource fromLate(std::int32_t index) {
+  return {SourceKind::Position, latePosition(index)};
+}
 // The position of these two is not read.
 inline constexpr SubstitutionSource kFromDrawnEarly = {SourceKind::DrawnEarly, earlyPosition(0)};
 inline constexpr SubstitutionSource kFromConstant = {SourceKind::Constant, earlyPosition(0)};
@@ -48,31 +51,13 @@ inline constexpr WrittenValue kWriteId = {ValueKind::Id, 0};
 inline constexpr WrittenValue kWriteIdTimes4 = {ValueKind::IdTimes4, 0};
 constexpr WrittenValue writeByte(std::int32_t value) { return {ValueKind::Byte, value}; }
 
-// Up to seven offsets that receive the same value, in the order they are written.
-class OffsetList {
- public:
-  static constexpr std::size_t kCapacity = 7;
-
-  template <typename... Offsets>
-  constexpr OffsetList(Offsets... offsets) : values_{static_cast<std::int32_t>(offsets)...}, count_(sizeof...(Offsets)) {
-    static_assert(sizeof...(Offsets) >= 1 && sizeof...(Offsets) <= kCapacity);
-  }
-
-  constexpr const std::int32_t* begin() const { return values_.data(); }
-  constexpr const std::int32_t* end() const { return values_.data() + count_; }
-  constexpr std::size_t size() const { return count_; }
-
- private:
-  std::array<std::int32_t, kCapacity> values_;
-  std::size_t count_;
-};
-
 // One row of the substitution table: a file of Seed (numbered in the order the files are
-// patched), the offsets written, where their value comes from and how it is encoded.
+// patched), up to seven offsets written with the same value, where that value comes from and how
+// it is encoded.
 struct RecruitSubstitution {
   std::int32_t fileNumber;
   std::string_view path;
-  OffsetList offsets;
+  OffsetList<7> offsets;
   SubstitutionSource source;
   WrittenValue value;
 };

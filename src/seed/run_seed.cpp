@@ -20,7 +20,7 @@ PatchOutcome runPatchPhases(SeedRun& run) {
   applyJoinProfiles(run, roster);
   randomizeCodePairs(run);
   applyMarkerStamps(run);
-  TreasureTable treasure = buildTreasureTable(run, roster);
+  TreasureSlots treasure = buildTreasureSlots(run, roster);
   placeTreasures(run, treasure);
   writeTreasures(run, treasure);
   mirrorTreasureItems(run, treasure);

@@ -8,17 +8,17 @@
 #include "core/memory_file_store.h"
 #include "core/run.h"
 #include "recruit/roster.h"
-#include "treasure/treasure_table.h"
+#include "treasure/treasure_slots.h"
 
 namespace ostravale {
 
 inline constexpr std::string_view kClosingLine =
     "Copy all files from Seed into Patcher/RT-50417 of the Ostravale Translation Project";
 
-// What the phases decided: the shuffled roster and the final treasure table.
+// What the phases decided: the shuffled roster and the treasure slots with their final items.
 struct PatchOutcome {
   RosterOrders roster;
-  TreasureTable treasure;
+  TreasureSlots treasure;
 };
 
 // Every patch phase after staging, in the run's fixed order of phases and draws.

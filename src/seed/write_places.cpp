@@ -21,7 +21,7 @@ WritePlaces possibleWritePlaces() {
   addAll(fixedPatchWriteOffsets());
   addAll(recruitWriteOffsets());
   // Any roster puts the x033 slots on byte 7 of all 19 records, so the initial one covers them.
-  addAll(treasureWriteTargets(RosterOrders{}));
+  addAll(treasureWriteOffsets(RosterOrders{}));
   return places;
 }
 

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "treasure/item_pools.h"
-#include "treasure/treasure_table.h"
 
 namespace ostravale {
 

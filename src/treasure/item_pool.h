@@ -22,6 +22,9 @@ enum class ItemCategory : std::uint32_t {
   Pool10 = 10,
 };
 
+// The item of a treasure slot that has none yet. No pool holds it, so a draw never gives it.
+inline constexpr std::int32_t kUnassignedItem = 225;
+
 // Bucket b = randomBucket(divisor) gives items[b].
 struct BucketPool {
   std::int32_t divisor;

@@ -9,7 +9,6 @@
 
 #include "tests/test_support.h"
 #include "treasure/item_pools.h"
-#include "treasure/treasure_table.h"
 
 namespace ostravale {
 namespace {
@@ -121,7 +120,8 @@ TEST(ItemPoolsTest, HoldTheGamesItemIdsWithTheKnownOverlaps) {
     if (pools.size() > 1) shared.emplace(item, pools);
   }
   const std::map<std::int32_t, std::set<int>> expected = {
-      {68, {6, 7}}, {69, {6, 7}}, {70, {6, 7}}, {71, {6, 7}}, {75, {6, 7}}, {89, {1, 10}}, {101, {1, 2, 10}}};
+      {68, {6, 7}}, {69, {6, 7}},  {70, {6, 7}},     {71, {6, 7}},
+      {75, {6, 7}}, {89, {1, 10}}, {101, {1, 2, 10}}};
   EXPECT_EQ(shared, expected);
   EXPECT_TRUE(std::equal(std::begin(kPool6Items), std::end(kPool6Items), std::begin(kPool7Items)));
 }

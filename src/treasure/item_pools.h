@@ -8,6 +8,7 @@
 namespace ostravale {
 
 // Pools of one draw: items by bucket.
+// clang-format off
 inline constexpr std::int32_t kPool1Items[] = {5, 2, 9, 12, 18, 22, 25, 28, 32, 35, 38, 42, 45, 48, 51, 54, 57, 61, 64, 209, 89, 101};
 inline constexpr std::int32_t kPool2Items[] = {6, 3, 10, 13, 16, 204, 19, 23, 26, 29, 33, 36, 39, 43, 46, 49, 52, 55, 58, 62, 65, 210, 218, 101};
 inline constexpr std::int32_t kPool3Items[] = {
@@ -25,9 +26,12 @@ inline constexpr std::int32_t kPool5Items[] = {82, 83, 74, 104, 106, 107, 109, 1
 inline constexpr std::int32_t kPool6Items[] = {68, 69, 70, 71, 75};
 inline constexpr std::int32_t kPool7Items[] = {68, 69, 70, 71, 75, 72, 73, 76, 108, 77, 78, 79};
 inline constexpr std::int32_t kPool8Items[] = {80, 81, 105};
+// clang-format on
 
-static_assert(std::size(kPool1Items) == 22 && std::size(kPool2Items) == 24 && std::size(kPool3Items) == 88);
-static_assert(std::size(kPool5Items) == 8 && std::size(kPool6Items) == 5 && std::size(kPool7Items) == 12 && std::size(kPool8Items) == 3);
+static_assert(std::size(kPool1Items) == 22 && std::size(kPool2Items) == 24 &&
+              std::size(kPool3Items) == 88);
+static_assert(std::size(kPool5Items) == 8 && std::size(kPool6Items) == 5 &&
+              std::size(kPool7Items) == 12 && std::size(kPool8Items) == 3);
 
 // A pool of one draw: the bucket drawn with the divisor picks the item.
 struct SingleDrawPool {
@@ -35,6 +39,7 @@ struct SingleDrawPool {
   BucketPool pool;
 };
 
+// clang-format off
 inline constexpr SingleDrawPool kSingleDrawPools[] = {
     // category, divisor, items
     {ItemCategory::Pool1, {1490, kPool1Items}},
@@ -45,6 +50,7 @@ inline constexpr SingleDrawPool kSingleDrawPools[] = {
     {ItemCategory::Pool7, {2731, kPool7Items}},
     {ItemCategory::Pool8, {10923, kPool8Items}},
 };
+// clang-format on
 static_assert(std::size(kSingleDrawPools) == 7);
 
 consteval bool singleDrawPoolsCoverTheirBuckets() {
@@ -57,12 +63,14 @@ static_assert(singleDrawPoolsCoverTheirBuckets());
 
 // Pool 9: b = randomBucket(2521), 13 buckets; buckets 0 and 1 make a second draw.
 inline constexpr std::int32_t kPool9Divisor = 2521;
+// clang-format off
 inline constexpr SplitDraw kPool9Splits[] = {
     // s up to, item, item above
     {50, 165, 164},  // bucket 0
     {50, 179, 224},  // bucket 1
 };
 inline constexpr std::int32_t kPool9Items[] = {96, 130, 121, 147, 156, 228, 196, 215, 134, 173, 139};  // buckets 2-12
+// clang-format on
 
 static_assert(std::size(kPool9Splits) == 2 && std::size(kPool9Items) == 11);
 static_assert(kPool9Divisor == bucketDivisor(std::size(kPool9Splits) + std::size(kPool9Items)));
@@ -78,10 +86,13 @@ inline constexpr std::int32_t kPool10MiddleLastC = 14;  // c 5-14
 inline constexpr std::int32_t kPool10MiddleItems[] = {93, 94, 95, 97, 98, 99, 100};
 inline constexpr BucketPool kPool10Middle = {4682, kPool10MiddleItems};
 
+// clang-format off
 inline constexpr std::int32_t kPool10UpperItems[] = {84, 85, 86, 88, 90, 91, 92, 101, 101};  // c 15-100
+// clang-format on
 inline constexpr BucketPool kPool10Upper = {3641, kPool10UpperItems};
 
 static_assert(std::size(kPool10MiddleItems) == 7 && std::size(kPool10UpperItems) == 9);
-static_assert(kPool10Divisor == bucketDivisor(101) && coversItsBuckets(kPool10Middle) && coversItsBuckets(kPool10Upper));
+static_assert(kPool10Divisor == bucketDivisor(101) && coversItsBuckets(kPool10Middle) &&
+              coversItsBuckets(kPool10Upper));
 
 }  // namespace ostravale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -18,6 +19,7 @@ struct SpecialPick {
   std::int32_t count;
 };
 
+// clang-format off
 inline constexpr SpecialPick kSpecialPicks[] = {
     // pool, slot index drawn from lo to hi, count
     {ItemCategory::Pool5, 0, 59, 2},
@@ -25,11 +27,14 @@ inline constexpr SpecialPick kSpecialPicks[] = {
     {ItemCategory::Pool9, 60, 152, 2},
     {ItemCategory::Pool7, 60, 152, 5},
 };
+// clang-format on
 static_assert(std::size(kSpecialPicks) == 4);
 
 // Key items go to free slots drawn with randomBucket(215), 0 to 152. Item 96 is not one of them.
 inline constexpr std::int32_t kKeyItemSlotDivisor = 215;
+// clang-format off
 inline constexpr std::int32_t kKeyItems[] = {93, 93, 94, 94, 95, 95, 97, 97, 98, 98, 99, 99, 100, 100, 100, 101, 101};
+// clang-format on
 static_assert(std::size(kKeyItems) == 17);
 
 // Pool mix: r = randomInRange(0, 100) selects the first column whose bound r is below, or the
@@ -43,13 +48,16 @@ struct PoolMixRow {
   std::array<ItemCategory, std::size(kPoolMixBounds) + 1> pools;
 };
 
+// clang-format off
 inline constexpr PoolMixRow kPoolMix[] = {
     // slot category, r 0-19, r 20-24, r 25-34, r 35-39, r 40-44, r 45-100
     {1, {ItemCategory::Pool1, ItemCategory::Pool5, ItemCategory::Pool5, ItemCategory::Pool6, ItemCategory::Pool10, ItemCategory::Pool10}},
     {2, {ItemCategory::Pool2, ItemCategory::Pool5, ItemCategory::Pool5, ItemCategory::Pool6, ItemCategory::Pool6, ItemCategory::Pool10}},
     {3, {ItemCategory::Pool3, ItemCategory::Pool9, ItemCategory::Pool7, ItemCategory::Pool7, ItemCategory::Pool8, ItemCategory::Pool10}},
 };
-static_assert(std::size(kPoolMix) == 3 && kPoolMix[0].slotCategory == 1 && kPoolMix[1].slotCategory == 2 && kPoolMix[2].slotCategory == 3);
+// clang-format on
+static_assert(std::size(kPoolMix) == 3 && kPoolMix[0].slotCategory == 1 &&
+              kPoolMix[1].slotCategory == 2 && kPoolMix[2].slotCategory == 3);
 
 // Coin flip of a marked slot: r = randomInRange(1, 100) up to 34 keeps the item and sets the byte
 // two after it to 1; above 34 both bytes become 0.
@@ -69,6 +77,18 @@ struct MirrorWrite {
   std::optional<std::int32_t> sourceSlot;
 };
 
+// The byte that write j of the row goes to.
+constexpr std::int32_t mirrorOffset(const MirrorWrite& write, std::int32_t j) {
+  return write.offset + write.stride * j;
+}
+
+// The slot whose item write j of the row copies; none for a row that writes 0.
+constexpr std::optional<std::size_t> mirrorSourceSlot(const MirrorWrite& write, std::int32_t j) {
+  if (!write.sourceSlot) return std::nullopt;
+  return static_cast<std::size_t>(*write.sourceSlot + j);
+}
+
+// clang-format off
 inline constexpr MirrorWrite kMirrorWrites[] = {
     // file, offset, count, stride, item of slot
     {"X1BTL112", 13839, 1, 0, 39},
@@ -77,6 +97,7 @@ inline constexpr MirrorWrite kMirrorWrites[] = {
     {"X1RINJIN", 2205, 1, 0, 266},
     {"X1RINJIN", 1825, 1, 0, std::nullopt},
 };
+// clang-format on
 static_assert(std::size(kMirrorWrites) == 5);
 
 }  // namespace ostravale

@@ -7,20 +7,24 @@
 #include <span>
 #include <string_view>
 
+#include "core/offset_list.h"
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
-#include "treasure/treasure_table.h"
+#include "treasure/treasure_slots.h"
 
 namespace ostravale {
 
-// Slots first to last, of one category in one file; their item offsets as hexadecimal text such
-// as "0x222F, 0x223B", in slot order (not file order).
+// The most slots one row of the slot table holds: slots 223 to 244 of X023.
+inline constexpr std::size_t kMaxSlotsPerRow = 22;
+
+// Slots first to last, of one category in one file; their item offsets in slot order (not file
+// order), one per slot.
 struct SlotRow {
   std::int32_t first;
   std::int32_t last;
   std::uint32_t category;
   std::string_view fileName;
-  std::string_view offsets;
+  OffsetList<kMaxSlotsPerRow> offsets;
 };
 
 // Slots first to last follow the recruits at the join positions from firstPosition on, within
@@ -65,54 +69,10 @@ struct SlotPlan {
   std::optional<RosterPosition> position;
 };
 
-namespace slot_text {
-
-inline constexpr std::size_t kMaxRowOffsets = 32;
-
-struct RowOffsets {
-  std::array<std::int32_t, kMaxRowOffsets> values{};
-  std::size_t count = 0;
-  bool wellFormed = true;
-};
-
-consteval std::int32_t hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "0x1, 0x2F": each offset upper-case hexadecimal after 0x, separated by a comma and a space.
-consteval RowOffsets parseOffsets(std::string_view text) {
-  RowOffsets result;
-  std::size_t at = 0;
-  while (true) {
-    if (text.substr(at, 2) != "0x" || result.count == kMaxRowOffsets) {
-      result.wellFormed = false;
-      return result;
-    }
-    at += 2;
-    std::int32_t value = 0;
-    const std::size_t digitsFrom = at;
-    while (at < text.size() && hexDigit(text[at]) >= 0) value = value * 16 + hexDigit(text[at++]);
-    if (at == digitsFrom) {
-      result.wellFormed = false;
-      return result;
-    }
-    result.values[result.count++] = value;
-    if (at == text.size()) return result;
-    if (text.substr(at, 2) != ", ") {
-      result.wellFormed = false;
-      return result;
-    }
-    at += 2;
-  }
-}
-
+// The number of slots from first to last; none when last lies before first.
 constexpr std::size_t slotCount(std::int32_t first, std::int32_t last) {
   return last < first ? 0 : static_cast<std::size_t>(last - first + 1);
 }
-
-}  // namespace slot_text
 
 // The fixed rows and the roster rows together name every slot once, in index order, and every
 // fixed row lists exactly one offset per slot.
@@ -124,13 +84,12 @@ consteval bool coversEverySlotInOrder(std::span<const SlotRow> rows,
   while (fixed < rows.size() || roster < rosterRows.size()) {
     if (fixed < rows.size() && rows[fixed].first == next) {
       const SlotRow& row = rows[fixed++];
-      const slot_text::RowOffsets offsets = slot_text::parseOffsets(row.offsets);
-      const std::size_t slots = slot_text::slotCount(row.first, row.last);
-      if (!offsets.wellFormed || slots == 0 || offsets.count != slots) return false;
+      const std::size_t slots = slotCount(row.first, row.last);
+      if (slots == 0 || row.offsets.size() != slots) return false;
       next = row.last + 1;
     } else if (roster < rosterRows.size() && rosterRows[roster].first == next) {
       const RecruitSlotRow& row = rosterRows[roster++];
-      if (slot_text::slotCount(row.first, row.last) == 0) return false;
+      if (slotCount(row.first, row.last) == 0) return false;
       next = row.last + 1;
     } else {
       return false;
@@ -146,7 +105,7 @@ consteval bool coversEveryJoinPosition(std::span<const RecruitSlotRow> rosterRow
   for (const RecruitSlotRow& row : rosterRows) {
     std::size_t& next = row.firstPosition.group == RosterGroup::Early ? early : late;
     if (row.firstPosition.index != static_cast<std::int32_t>(next)) return false;
-    next += slot_text::slotCount(row.first, row.last);
+    next += slotCount(row.first, row.last);
   }
   return early == kEarlyPositionCount && late == kLatePositionCount;
 }
@@ -156,14 +115,13 @@ consteval std::array<SlotPlan, kTreasureSlotCount> planSlots(
     std::string_view rosterFile, std::int32_t recordByte) {
   std::array<SlotPlan, kTreasureSlotCount> plans{};
   for (const SlotRow& row : rows) {
-    const slot_text::RowOffsets offsets = slot_text::parseOffsets(row.offsets);
-    for (std::size_t k = 0; k < offsets.count; ++k) {
-      plans[static_cast<std::size_t>(row.first) + k] = {row.category, row.fileName,
-                                                        offsets.values[k], std::nullopt};
+    for (std::size_t k = 0; k < row.offsets.size(); ++k) {
+      plans[static_cast<std::size_t>(row.first) + k] = {row.category, row.fileName, row.offsets[k],
+                                                        std::nullopt};
     }
   }
   for (const RecruitSlotRow& row : rosterRows) {
-    for (std::size_t k = 0; k < slot_text::slotCount(row.first, row.last); ++k) {
+    for (std::size_t k = 0; k < slotCount(row.first, row.last); ++k) {
       const RosterPosition position = {row.firstPosition.group,
                                        row.firstPosition.index + static_cast<std::int32_t>(k)};
       plans[static_cast<std::size_t>(row.first) + k] = {row.category, rosterFile, recordByte,

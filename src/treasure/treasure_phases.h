@@ -9,7 +9,7 @@
 #include "recruit/roster.h"
 #include "treasure/item_pool.h"
 #include "treasure/slot_table.h"
-#include "treasure/treasure_table.h"
+#include "treasure/treasure_slots.h"
 
 namespace ostravale {
 
@@ -21,25 +21,25 @@ constexpr bool isCoinFlipSlot(std::size_t slot) {
 
 // Defines all 267 slots in index order, those of x033 from the shuffled roster, and gives the
 // build-time items as their slots are defined. Touches no file.
-TreasureTable buildTreasureTable(SeedRun& run, const RosterOrders& roster);
+TreasureSlots buildTreasureSlots(SeedRun& run, const RosterOrders& roster);
 
 // The pool that the pool-mix draw r (0 to 100) selects for a slot of category 1, 2 or 3.
 ItemCategory poolMix(std::uint32_t slotCategory, std::int32_t r);
 
 // Puts the item into a free slot among 0 to 152, drawing a new slot until it meets a free one.
-void placeKeyItem(RandomSource& random, TreasureTable& table, std::int32_t item);
+void placeKeyItem(RandomSource& random, TreasureSlots& slots, std::int32_t item);
 
 // Special picks, key items, then one pool-mix pick for every slot: afterwards all are assigned.
-void placeTreasures(SeedRun& run, TreasureTable& table);
+void placeTreasures(SeedRun& run, TreasureSlots& slots);
 
 // One load, patch, save cycle of its file per slot, in index order, with the coin flips.
-void writeTreasures(SeedRun& run, const TreasureTable& table);
+void writeTreasures(SeedRun& run, const TreasureSlots& slots);
 
 // Copies the items of a few slots into further places of four files.
-void mirrorTreasureItems(SeedRun& run, const TreasureTable& table);
+void mirrorTreasureItems(SeedRun& run, const TreasureSlots& slots);
 
 // Every byte that the treasure phases may write, given the final roster: item bytes, the flag
 // bytes of coin-flip slots and the mirror bytes.
-std::vector<FileOffset> treasureWriteTargets(const RosterOrders& roster);
+std::vector<FileOffset> treasureWriteOffsets(const RosterOrders& roster);
 
 }  // namespace ostravale

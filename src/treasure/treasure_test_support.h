@@ -43,9 +43,9 @@ struct ScriptedRun {
   ScriptedRandom random;
   SeedRun run{store, console, random};
   RosterOrders roster;
-  TreasureTable treasure;
+  TreasureSlots treasure;
 
-  void build() { treasure = buildTreasureTable(run, roster); }
+  void build() { treasure = buildTreasureSlots(run, roster); }
 };
 
 // The sample files in Seed, as staging writes them.

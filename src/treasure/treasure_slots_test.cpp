@@ -1,4 +1,4 @@
-#include "treasure/treasure_table.h"
+#include "treasure/treasure_slots.h"
 
 #include <gtest/gtest.h>
 

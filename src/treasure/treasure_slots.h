@@ -9,8 +9,6 @@
 
 namespace ostravale {
 
-inline constexpr std::int32_t kUnassignedItem = 225;
-
 // One treasure location: an item byte in a game file of Seed and the category that supplies it.
 struct TreasureSlot {
   std::uint32_t category = 0;
@@ -23,7 +21,9 @@ struct TreasureSlot {
 
 inline constexpr std::size_t kTreasureSlotCount = 267;
 
-using TreasureTable = std::array<TreasureSlot, kTreasureSlotCount>;
+// The slots of one run by index, as the slot table lists them: built once, then filled by the
+// placement.
+using TreasureSlots = std::array<TreasureSlot, kTreasureSlotCount>;
 
 // Points the slot at its item byte and frees it; its item and coin flip mark stay.
 void defineSlot(TreasureSlot& slot, std::uint32_t category, std::string_view fileName,
