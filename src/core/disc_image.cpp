@@ -49,6 +49,21 @@ constexpr std::array<std::uint32_t, 256> makeEdcTable() {
 }
 constexpr auto kEdcTable = makeEdcTable();
 
+// The same code eight bytes at a time: table k gives the effect of a byte followed by k zero
+// bytes, so that eight lookups replace eight dependent steps.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> makeEdcSlices() {
+  std::array<std::array<std::uint32_t, 256>, 8> slices{};
+  slices[0] = kEdcTable;
+  for (std::size_t k = 1; k < slices.size(); ++k) {
+    for (std::size_t i = 0; i < 256; ++i) {
+      const std::uint32_t before = slices[k - 1][i];
+      slices[k][i] = (before >> 8) ^ kEdcTable[before & 0xFF];
+    }
+  }
+  return slices;
+}
+constexpr auto kEdcSlices = makeEdcSlices();
+
 std::uint32_t le16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8);
 }
@@ -176,7 +191,16 @@ std::uint64_t sectorSize(SectorKind kind) {
 
 std::uint32_t sectorEdc(std::span<const std::uint8_t> bytes) {
   std::uint32_t edc = 0;
-  for (std::uint8_t byte : bytes) edc = (edc >> 8) ^ kEdcTable[(edc ^ byte) & 0xFF];
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    const std::uint32_t low = edc ^ le32(bytes, at);
+    const std::uint32_t high = le32(bytes, at + 4);
+    edc = kEdcSlices[7][low & 0xFF] ^ kEdcSlices[6][(low >> 8) & 0xFF] ^
+          kEdcSlices[5][(low >> 16) & 0xFF] ^ kEdcSlices[4][low >> 24] ^
+          kEdcSlices[3][high & 0xFF] ^ kEdcSlices[2][(high >> 8) & 0xFF] ^
+          kEdcSlices[1][(high >> 16) & 0xFF] ^ kEdcSlices[0][high >> 24];
+  }
+  for (; at < bytes.size(); ++at) edc = (edc >> 8) ^ kEdcTable[(edc ^ bytes[at]) & 0xFF];
   return edc;
 }
 
