@@ -62,8 +62,9 @@ void BM_GenerateFromImageAgainstFolder(benchmark::State& state) {
     std::fclose(cue);
   }
   const auto generate = [&](const std::filesystem::path& clean, const std::filesystem::path& out) {
-    return std::vector<std::string>{OSTRAVALE_COMPANION_EXE, "generate", "--seed-value", "5",
-                                    "--clean", clean.string(), "--out", out.string()};
+    return std::vector<std::string>{
+        OSTRAVALE_COMPANION_EXE, "generate", "--seed-value", "5", "--clean",
+        clean.string(),          "--out",    out.string()};
   };
   double folderSeconds = 0;
   double imageSeconds = 0;
