@@ -10,8 +10,10 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "companion/game_files.h"
+#include "recruit/roster_scan.h"
 
 namespace ostravale {
 
@@ -56,6 +58,7 @@ struct SearchSettings {
   SearchProgress progress;
   std::stop_token stop;  // a stop ends the search at once, whatever it found
   ThreadStarter startThread = startSystemThread;
+  ScanKernel kernel = fastestScanKernel();  // for the early orders; each gives the same answer
 };
 
 enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
@@ -63,6 +66,10 @@ enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
 struct SearchResult {
   SearchEnd end = SearchEnd::NoneMatched;
   std::uint32_t seedValue = 0;  // when Found
+  // The first candidate whose roster shuffle makes the roster that all of the target's scenario
+  // bytes name, when they agree and the search was not stopped: when none matched, the seed whose
+  // roster the folder holds.
+  std::optional<std::uint32_t> rosterSeedValue;
   unsigned threadsStarted = 0;
   std::string threadFailure;  // why the first thread that could not be started failed, if one
 };
@@ -78,6 +85,10 @@ class SeedSearch {
 
   // True when the run with this seed value makes exactly the target's files.
   bool matches(std::uint32_t seedValue) const;
+
+  // The list indices of the files that the run with this seed value makes otherwise than the
+  // target holds them.
+  std::vector<std::size_t> differingFiles(std::uint32_t seedValue) const;
 
   // The first of `window` candidates around centre, in candidateValue order, whose seed value
   // matches: the same answer whatever the number of threads. Values 2^31 apart make the same

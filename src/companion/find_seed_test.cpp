@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
 #include "companion/time_text.h"
+#include "core/staging_list.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -115,16 +117,49 @@ TEST_F(SeedSearchTest, EachSeedValueMatchesTheFilesItMadeAndItsTwinButNotItsNeig
   }
 }
 
-TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreads) {
-  for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37}) {
-    for (unsigned count : {1u, 3u}) {
-      const SeedSearch search(clean(), target());
-      const SearchResult result = search.find(centre, 200, threads(count));
-      EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
-      EXPECT_EQ(result.seedValue, kMadeWith) << centre << " " << count;
-      EXPECT_EQ(result.threadsStarted, count);
+TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreadsAndTheKernel) {
+  const SeedSearch search(clean(), target());
+  for (const ScanKernel kernel : {ScanKernel::Portable, ScanKernel::Avx2}) {
+    if (!kernelRuns(kernel)) continue;  // the kernels' own tests say why
+    for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37, kMadeWith + 300000}) {
+      for (unsigned count : {1u, 3u}) {
+        SearchSettings settings = threads(count);
+        settings.kernel = kernel;
+        const SearchResult result = search.find(centre, 700000, settings);
+        EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
+        EXPECT_EQ(result.seedValue, kMadeWith) << centre << " " << count;
+        EXPECT_EQ(result.rosterSeedValue, kMadeWith) << centre << " " << count;
+        EXPECT_EQ(result.threadsStarted, count);
+      }
     }
   }
+}
+
+// Files that no run of the roster's seed value makes: a byte changed where no patch writes, and
+// the code pairs of another seed. Nothing matches, and the search names the seed value whose roster
+// the folder holds; its run makes those two files otherwise.
+TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
+  const MemoryFileStore other = sampleSeedStore(kMadeWith + 1);
+  ASSERT_NE(*other.find("Seed\\X013.BIN"), *store_.find("Seed\\X013.BIN"));
+  {
+    const SeedSearch whole(clean(), target());
+    EXPECT_EQ(whole.differingFiles(kMadeWith), std::vector<std::size_t>{});
+    const std::vector<std::size_t> ofNeighbour = whole.differingFiles(kMadeWith + 1);
+    EXPECT_NE(std::find(ofNeighbour.begin(), ofNeighbour.end(), *GameFiles::indexOf("X033")),
+              ofNeighbour.end());
+  }
+  store_.write("Seed\\X013.BIN", *other.find("Seed\\X013.BIN"));
+  test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
+                       (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
+  const SeedSearch search(clean(), target());
+  for (unsigned count : {1u, 4u}) {
+    const SearchResult result = search.find(kMadeWith + 5000, 20000, threads(count));
+    EXPECT_EQ(result.end, SearchEnd::NoneMatched) << count;
+    EXPECT_EQ(result.rosterSeedValue, kMadeWith) << count;
+  }
+  EXPECT_EQ(search.find(kMadeWith + 5000, 9000, threads(2)).rosterSeedValue, std::nullopt);
+  EXPECT_EQ(search.differingFiles(kMadeWith),
+            (std::vector<std::size_t>{*GameFiles::indexOf("X013"), *GameFiles::indexOf("X1Z_AS")}));
 }
 
 TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {

@@ -25,7 +25,8 @@ constexpr PackedEarlyOrder packEarlyOrder(const RosterOrders& roster) {
 // How the early orders of many seed values are worked out: the portable kernel on every machine,
 // the AVX2 one, four seed values a register, on the x86-64 processors that have it. Both give
 // the same answer for every seed value.
-enum class ScanKernel { Portable, Avx2 };
+enum class ScanKernel { Portable,
+                        Avx2 };
 
 // True when this build and this processor run the kernel.
 bool kernelRuns(ScanKernel kernel);
