@@ -123,8 +123,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       ->excludes(windowOption);
   findCommand
       ->add_option("--threads", findSeed.threads,
-                   "Threads to search with, 1 to 1024, in decimal (default: one per core, at "
-                   "most 1024)")
+                   "Threads to search with, 1 to 1024, in decimal (default: one per processor "
+                   "this process may run on, at most 1024)")
       ->transform(kDecimal)
       ->check(CLI::Range(1u, kMostSearchThreads));
 

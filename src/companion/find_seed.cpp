@@ -532,7 +532,7 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
 
   const SeedSearch search(clean, target);
   SearchSettings settings;
-  settings.threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+  settings.threads = options.threads != 0 ? options.threads : usableProcessors();
   settings.threads = std::clamp(settings.threads, 1u, kMostSearchThreads);
   settings.stop = options.stop;
   settings.startThread = options.startThread;

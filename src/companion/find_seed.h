@@ -112,7 +112,7 @@ struct FindSeedOptions {
   std::filesystem::path seed = "Seed";
   std::optional<std::int64_t> around;  // default: the newest modification time of the Seed files
   std::uint64_t window = 86400;        // kSeedValueCount: every seed value
-  unsigned threads = 0;                // 0: one per core
+  unsigned threads = 0;                // 0: one per processor this process may run on
   bool showProgress = false;           // redraw a progress line on err, which is a terminal
   std::stop_token stop;                // a stop ends the search with status 130
   ThreadStarter startThread = startSystemThread;

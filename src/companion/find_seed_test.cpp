@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <sstream>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "companion/generate.h"
 #include "companion/time_text.h"
 #include "core/staging_list.h"
+#include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -393,6 +395,23 @@ TEST(RunFindSeedTest, FewerThreadsThanAskedForAreNamedAndTheSearchGoesOn) {
   EXPECT_EQ(out.str().rfind("seed value " + made + "\n", 0), 0u) << out.str();
   EXPECT_EQ(err.str().rfind("only 1 of 3 threads could be started (", 0), 0u) << err.str();
   EXPECT_NE(err.str().find("; the search ran on that one\n"), std::string::npos) << err.str();
+}
+
+// Under taskset or a container's CPU set, fewer than the machine's processors.
+TEST(RunFindSeedTest, DefaultThreadsAreTheProcessorsThisProcessMayRunOn) {
+  test::TempFolder folder;
+  generateInto(folder);
+  FindSeedOptions options = optionsIn(folder);
+  options.window = 600;
+  std::atomic<unsigned> starts{0};
+  options.startThread = [&](std::function<void()> work) {
+    ++starts;
+    return startSystemThread(std::move(work));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
+  EXPECT_EQ(starts.load(), std::min(usableProcessors(), kMostSearchThreads));
 }
 
 TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -645,6 +647,15 @@ InterruptWatch::~InterruptWatch() {
   watchedSource = nullptr;
 }
 
+unsigned usableProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 #else
 
 namespace {
@@ -712,6 +723,17 @@ InterruptWatch::~InterruptWatch() {
   state_->ending.store(true);
   state_->taker.join();
   pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+}
+
+unsigned usableProcessors() {
+  // The mask of the calling thread, which every thread inherits from the process's start
+  // (taskset, a container's CPU set); a machine beyond the set's 1024 processors counts them all.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void StandardConsole::pauseForKey() {
