@@ -703,14 +703,12 @@ InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_uniqu
   pthread_sigmask(SIG_BLOCK, &state_->interrupt, &state_->previous);
   try {
     state_->taker = std::thread([state = state_.get(), source]() mutable {
-      // Looks at ending now and then, so that the watch can end without a signal.
-      const timespec tick{0, 50'000'000};
-      while (!state->ending.load()) {
-        if (sigtimedwait(&state->interrupt, nullptr, &tick) == SIGINT) {
-          source.request_stop();
-          return;
-        }
+      // The end of the watch wakes the taker with a SIGINT of its own, sent to it alone: a
+      // SIGINT taken once the watch is ending stops nothing.
+      int taken = 0;
+      while (sigwait(&state->interrupt, &taken) != 0) {
       }
+      if (!state->ending.load()) source.request_stop();
     });
   } catch (const std::system_error&) {
     pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
@@ -721,6 +719,8 @@ InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_uniqu
 InterruptWatch::~InterruptWatch() {
   if (!state_) return;
   state_->ending.store(true);
+  // A taker that took a Ctrl-C has ended or is ending, and the signal dies with it.
+  pthread_kill(state_->taker.native_handle(), SIGINT);
   state_->taker.join();
   pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
 }
