@@ -114,12 +114,12 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       findCommand
           ->add_option("--window", findSeed.window,
                        "Number of seconds searched around the centre, 1 to 4294967296, in "
-                       "decimal (default: 86400)")
+                       "decimal (default: 4294967296, every seed value)")
           ->transform(kDecimal)
           ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
   findCommand
       ->add_flag("--all", allSeedValues,
-                 "Search every seed value, from the centre outwards (as --window 4294967296)")
+                 "Search every seed value, from the centre outwards, as without --window")
       ->excludes(windowOption);
   findCommand
       ->add_option("--threads", findSeed.threads,

@@ -180,6 +180,9 @@ TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
   const std::vector<std::vector<std::string>> searches = {
       {"--around", "1766361650", "--all"},
       {"--around", "1766361650", "--window", "200", "--threads", "1024"},
+      // Without a window every seed value, here almost all of them: 2^30 - 1000 seconds away
+      // lies the value, 2^30 + 1000 its twin.
+      {"--around", std::to_string(1766361600LL + (1LL << 30) - 1000)},
   };
   for (std::vector<std::string> arguments : searches) {
     arguments.insert(arguments.begin(), {"find-seed", "--clean", clean, "--seed", seed});
@@ -228,7 +231,8 @@ TEST(CommandLineTest, InterruptedSearchEndsWithStatus130AndNoClaim) {
   const std::string out = (folder.path() / "out.txt").string();
   const std::string err = (folder.path() / "err.txt").string();
   // A signal that comes before the search began ends the process: then wait longer.
-  for (const int delay : {300, 2000, 8000}) {
+  // The whole search takes seconds.
+  for (const int delay : {200, 600, 1500}) {
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {

@@ -111,10 +111,10 @@ struct FindSeedOptions {
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";
   std::optional<std::int64_t> around;  // default: the newest modification time of the Seed files
-  std::uint64_t window = 86400;        // kSeedValueCount: every seed value
-  unsigned threads = 0;                // 0: one per processor this process may run on
-  bool showProgress = false;           // redraw a progress line on err, which is a terminal
-  std::stop_token stop;                // a stop ends the search with status 130
+  std::uint64_t window = kSeedValueCount;  // every seed value, unless narrowed
+  unsigned threads = 0;                    // 0: one per processor this process may run on
+  bool showProgress = false;               // redraw a progress line on err, which is a terminal
+  std::stop_token stop;                    // a stop ends the search with status 130
   ThreadStarter startThread = startSystemThread;
 };
 
