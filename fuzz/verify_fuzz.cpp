@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ostravale::Problem& problem : ostravale::verifySeed(clean, seed)) {
     (void)ostravale::problemLine(problem);
   }
-  // One format a run, chosen by the input, as each spoiler verifies the folder once more.
+  // One format a run, chosen by the input, as each spoiler verifies the folder once more. Its
+  // search begins at the seed value of the undamaged seed: a damage that breaks no rule costs a
+  // search of every seed value.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
-  ostravale::writeSpoiler(
-      store, json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text, out, err);
+  ostravale::writeSpoiler(store,
+                          json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text,
+                          ostravale::fuzz::kSeedValue, out, err);
   return 0;
 }

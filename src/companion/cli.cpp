@@ -91,10 +91,27 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
 
   VerifyOptions verify;
+  std::uint64_t verifySeedValue = 0;
+  std::string verifyAround;
   auto* verifyCommand = app.add_subcommand(
-      "verify", "Check that a Seed folder is a whole, consistent seed of the Clean folder");
+      "verify",
+      "Check that a Seed folder is a whole seed of the Clean folder: every rule, then the seed "
+      "made again from its seed value, searched among every seed value");
   addCleanOption(*verifyCommand, verify.clean);
   addSeedOption(*verifyCommand, verify.seed);
+  auto* verifySeedValueOption =
+      verifyCommand
+          ->add_option("--seed-value", verifySeedValue,
+                       "Seed value tried first, 0 to 4294967295 in decimal (default: that of the "
+                       "newest modification time of the Seed files)")
+          ->transform(kDecimal)
+          ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+  verifyCommand
+      ->add_option("--around", verifyAround,
+                   "Time whose seed value is tried first: seconds since 1970, "
+                   "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time)")
+      ->check(kTimeText)
+      ->excludes(verifySeedValueOption);
 
   FindSeedOptions findSeed;
   std::string around;
@@ -161,7 +178,13 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return runGenerate(generate, out, err);
   }
   if (spoilerCommand->parsed()) return runSpoiler(spoiler, out, err);
-  if (verifyCommand->parsed()) return runVerify(verify, out, err);
+  if (verifyCommand->parsed()) {
+    if (verifyCommand->count("--seed-value") > 0)
+      verify.seedValue = static_cast<std::uint32_t>(verifySeedValue);
+    if (!verifyAround.empty()) verify.around = parseTime(verifyAround);
+    verify.showProgress = errorIsTerminal;
+    return runVerify(verify, out, err);
+  }
   if (allSeedValues) findSeed.window = kSeedValueCount;
   if (!around.empty()) {
     findSeed.around = parseTime(around);

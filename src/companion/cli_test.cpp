@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
         BadUsage{{"spoiler", "--seed", "/nonexistent/folder"}, "ostravale spoiler", "--seed"},
         BadUsage{{"verify", "--json"}, "ostravale verify", "--json"},
+        BadUsage{{"verify", "--seed-value", "x"}, "ostravale verify", "--seed-value"},
+        BadUsage{{"verify", "--seed-value", "4294967296"}, "ostravale verify", "--seed-value"},
+        BadUsage{{"verify", "--around", "yesterday"}, "ostravale verify", "--around"},
+        BadUsage{{"verify", "--around", "5", "--seed-value", "5"}, "ostravale verify", "--"},
         BadUsage{{"find-seed", "--window", "0"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--window", "4294967297"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--around", "yesterday"}, "ostravale find-seed", "--around"},
@@ -106,7 +110,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
       {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
       {"spoiler", {"--clean", "--seed", "--json"}},
-      {"verify", {"--clean", "--seed"}},
+      {"verify", {"--clean", "--seed", "--seed-value", "--around"}},
       {"find-seed", {"--clean", "--seed", "--around", "--window", "--all", "--threads", "1024"}},
   };
   for (const auto& [command, options] : commands) {
@@ -135,18 +139,20 @@ TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
   const auto absent = folder.path() / "absent";
   const auto present = folder.path();
   using Command = std::function<int(std::ostream&, std::ostream&)>;
+  const auto verifyOf = [](const std::filesystem::path& clean, const std::filesystem::path& seed) {
+    VerifyOptions options;
+    options.clean = clean;
+    options.seed = seed;
+    return options;
+  };
   const std::vector<std::pair<Command, std::string>> commands = {
       {[&](auto& out, auto& err) {
          return runGenerate({1u, absent, present / "out", {}}, out, err);
        },
        "Clean"},
-      {[&](auto& out, auto& err) {
-         return runVerify({absent, present}, out, err);
-       },
+      {[&](auto& out, auto& err) { return runVerify(verifyOf(absent, present), out, err); },
        "Clean"},
-      {[&](auto& out, auto& err) {
-         return runVerify({present, absent}, out, err);
-       },
+      {[&](auto& out, auto& err) { return runVerify(verifyOf(present, absent), out, err); },
        "Seed"},
       {[&](auto& out, auto& err) {
          return runSpoiler({present, absent, false}, out, err);
@@ -189,6 +195,31 @@ TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out.rfind("seed value 1766361600\n", 0), 0u) << outcome.out;
+  }
+}
+
+// The seed value or time given is tried first; of two seed values 2^31 apart, which make the same
+// seed, the one nearer it is named.
+TEST(CommandLineTest, VerifyNamesTheSeedValueNearestTheOneOrTheTimeGiven) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "1766361600"}).status,
+            0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--seed-value", "1766361600"}, "1766361600"},
+      {{"--seed-value", "3913845200"}, "3913845248"},
+      {{"--around", "2025-12-22T00:00:10Z"}, "1766361600"},
+      {{"--around", "3913845300"}, "3913845248"},
+  };
+  for (const auto& [options, named] : cases) {
+    std::vector<std::string> arguments = {"verify", "--clean", clean, "--seed", seed};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("sound: the seed of seed value " + named + ", fingerprint ", 0), 0u)
+        << outcome.out;
   }
 }
 

@@ -37,6 +37,8 @@ bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
 }
 
+}  // namespace
+
 std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder) {
   std::optional<std::int64_t> newest;
   for (std::string_view name : kStagingList) {
@@ -50,8 +52,6 @@ std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& 
   }
   return newest;
 }
-
-}  // namespace
 
 std::uint32_t candidateValue(std::uint32_t centre, std::uint64_t k) {
   const auto step = static_cast<std::uint32_t>((k + 1) / 2);
@@ -475,6 +475,40 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   return result;
 }
 
+ProgressLine::ProgressLine(std::ostream& err)
+    : err_(err), started_(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() { wipe(); }
+
+SearchProgress ProgressLine::drawer() {
+  return [this](std::uint64_t tried, std::uint64_t total) {
+    // Redrawn in place; spaces cover what a longer line before left.
+    const std::string line =
+        formatProgress(tried, total, std::chrono::steady_clock::now() - started_);
+    err_ << '\r' << line << std::string(shown_ > line.size() ? shown_ - line.size() : 0, ' ')
+         << std::flush;
+    shown_ = std::max(shown_, line.size());
+  };
+}
+
+void ProgressLine::wipe() {
+  if (shown_ > 0) err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+  shown_ = 0;
+}
+
+bool reportThreads(const SearchResult& result, unsigned wanted, std::ostream& err) {
+  if (result.end == SearchEnd::NoThreadStarted) {
+    err << "cannot start a thread to search with: " << result.threadFailure << "\n";
+    return false;
+  }
+  if (result.threadsStarted < wanted) {
+    err << "only " << result.threadsStarted << " of " << counted(wanted, "thread", "threads")
+        << " could be started (" << result.threadFailure << "); the search ran on "
+        << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
+  }
+  return true;
+}
+
 std::string formatProgress(std::uint64_t tried, std::uint64_t total,
                            std::chrono::steady_clock::duration elapsed) {
   std::string line =
@@ -536,30 +570,11 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   settings.threads = std::clamp(settings.threads, 1u, kMostSearchThreads);
   settings.stop = options.stop;
   settings.startThread = options.startThread;
-  // Redrawn in place; spaces cover what a longer line before left.
-  std::size_t shown = 0;
-  const auto started = std::chrono::steady_clock::now();
-  if (options.showProgress) {
-    settings.progress = [&](std::uint64_t tried, std::uint64_t total) {
-      const std::string line =
-          formatProgress(tried, total, std::chrono::steady_clock::now() - started);
-      err << '\r' << line << std::string(shown > line.size() ? shown - line.size() : 0, ' ')
-          << std::flush;
-      shown = std::max(shown, line.size());
-    };
-  }
+  ProgressLine progress(err);
+  if (options.showProgress) settings.progress = progress.drawer();
   const SearchResult result = search.find(seedValueOf(*centre), window, settings);
-  if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
-  if (result.end == SearchEnd::NoThreadStarted) {
-    err << "cannot start a thread to search with: " << result.threadFailure << "\n";
-    return 1;
-  }
-  if (result.threadsStarted < settings.threads) {
-    err << "only " << result.threadsStarted << " of "
-        << counted(settings.threads, "thread", "threads") << " could be started ("
-        << result.threadFailure << "); the search ran on "
-        << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
-  }
+  progress.wipe();
+  if (!reportThreads(result, settings.threads, err)) return 1;
   if (result.end == SearchEnd::Stopped) {
     err << "the search was stopped before its end\n";
     return 130;

@@ -107,6 +107,32 @@ class SeedSearch {
 std::string formatProgress(std::uint64_t tried, std::uint64_t total,
                            std::chrono::steady_clock::duration elapsed);
 
+// The progress line of a search, redrawn in place on err, a terminal, and wiped at the end.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::ostream& err);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Draws on err; the line must outlive the search.
+  SearchProgress drawer();
+  void wipe();
+
+ private:
+  std::ostream& err_;
+  std::chrono::steady_clock::time_point started_;
+  std::size_t shown_ = 0;
+};
+
+// Says on err why no thread or only some of the wanted ones could be started; false when none
+// was.
+bool reportThreads(const SearchResult& result, unsigned wanted, std::ostream& err);
+
+// The newest modification time of the Seed files, in seconds since 1970: the centre of a search
+// after the classic tool, which writes them in the second of its seed value or just after.
+std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder);
+
 struct FindSeedOptions {
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";

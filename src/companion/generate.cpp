@@ -72,8 +72,8 @@ std::optional<std::string> outputRefusal(const GenerateOptions& options) {
 }
 
 // The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
-int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileStore& folders,
-                    std::ostream& err) {
+int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, const MadeSeed& made,
+                    FileStore& folders, std::ostream& err) {
   MemoryFileStore seedAndClean = made.files;
   for (std::string_view name : kStagingList) {
     const ReadResult clean = folders.read(gameFilePath("Clean", name));
@@ -84,7 +84,7 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, FileSt
                           ? SpoilerFormat::Json
                           : SpoilerFormat::Text;
   std::ostringstream text;
-  const int status = writeSpoiler(seedAndClean, format, text, err);
+  const int status = writeSpoiler(seedAndClean, format, seedValue, text, err);
   const std::string bytes = text.str();
   std::filesystem::path folder = options.spoiler->parent_path();
   if (folder.empty()) folder = ".";
@@ -126,7 +126,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   if (made.status != 0) return 1;
   out << "fingerprint " << fingerprint(GameFiles::read(made.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
-  return writeSpoilerLog(options, made, store, err);
+  return writeSpoilerLog(options, seedValue, made, store, err);
 }
 
 }  // namespace ostravale

@@ -49,8 +49,7 @@ TEST(SlotItemsTest, EachSlotHoldsWhatItsDrawsCanGiveAndNothingElse) {
       EXPECT_EQ(items.size(), c.size) << "slot " << c.slot;
     }
     for (std::int32_t item : c.held) EXPECT_TRUE(items.contains(item)) << c.slot << " " << item;
-    for (std::int32_t item : c.refused)
-      EXPECT_FALSE(items.contains(item)) << c.slot << " " << item;
+    for (std::int32_t item : c.refused) EXPECT_FALSE(items.contains(item)) << c.slot << " " << item;
   }
 }
 

@@ -7,8 +7,10 @@
 #include <ostream>
 
 #include "codepairs/code_pairs.h"
+#include "companion/find_seed.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/verify.h"
 #include "recruit/recruit_substitutions.h"
@@ -140,7 +142,7 @@ void readTreasure(const GameFiles& seed, const RosterOrders& orders, Spoiler& sp
 }  // namespace
 
 std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::ostream& err) {
+                                   std::uint32_t centre, std::ostream& err) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
       err << file.name << ".BIN cannot be read from the Seed folder: " << file.reason << "\n";
@@ -155,7 +157,12 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
   }
   Spoiler spoiler;
   spoiler.fingerprint = fingerprint(seed);
-  if (clean != nullptr) spoiler.problems = verifySeed(*clean, seed).size();
+  if (clean == nullptr) {
+    spoiler.notVerified = "no Clean folder";
+  } else {
+    spoiler.problems = judgeSeed(*clean, seed, centre, proofSettings()).problemCount();
+    if (!spoiler.problems) spoiler.notVerified = "no thread to search the seed values with";
+  }
   readRecruits(roster, spoiler);
   spoiler.sceneCharacter = idOf(*roster.drawnRecruit);
   spoiler.scenePosition = *roster.drawnPosition;
@@ -171,7 +178,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
 void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
   out << "fingerprint " << spoiler.fingerprint;
   if (!spoiler.problems) {
-    out << ", not verified (no Clean folder)\n";
+    out << ", not verified (" << spoiler.notVerified << ")\n";
   } else if (*spoiler.problems == 0) {
     out << ", verified sound\n";
   } else {
@@ -262,12 +269,13 @@ void printSpoilerJson(const Spoiler& spoiler, std::ostream& out) {
   out << json.dump(2) << "\n";
 }
 
-int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std::ostream& err) {
+int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
+                 std::ostream& err) {
   const GameFiles seed = GameFiles::read(store, "Seed");
   const GameFiles clean = GameFiles::read(store, "Clean");
   const bool haveClean = std::all_of(clean.all().begin(), clean.all().end(),
                                      [](const GameFile& file) { return file.readable(); });
-  const auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, err);
+  const auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, centre, err);
   if (!spoiler) return 1;
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);
@@ -280,7 +288,9 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
 int runSpoiler(const SpoilerOptions& options, std::ostream& out, std::ostream& err) {
   if (!isFolder(options.seed, "Seed", err)) return 2;
   FolderFileStore store(options.clean, options.seed);
-  return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, out, err);
+  const std::uint32_t centre = seedValueOf(newestModificationTime(options.seed).value_or(0));
+  return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, centre, out,
+                      err);
 }
 
 }  // namespace ostravale

@@ -49,7 +49,8 @@ struct CodePairSpoiler {
 // What a stuck player may want to know about a seed, read back from its files.
 struct Spoiler {
   std::string fingerprint;
-  std::optional<std::size_t> problems;   // verify's count, when a Clean folder was there to check
+  std::optional<std::size_t> problems;   // verify's count, when it could judge the folder
+  std::string notVerified;               // why it could not: no Clean folder, say
   std::vector<RecruitSpoiler> recruits;  // the 19 join positions in story order
   std::size_t sceneAfter = 0;            // recruits[0 .. sceneAfter) come before the X1BTL114 scene
   std::int32_t sceneCharacter = 0;
@@ -61,17 +62,20 @@ struct Spoiler {
 };
 
 // The spoiler of a Seed folder, or a line on err and nullopt when its files do not form a
-// roster. clean may be nullptr: then nothing is verified.
+// roster. clean may be nullptr: then nothing is verified. Else verify judges the folder, its
+// search of the seed values beginning at centre.
 std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::ostream& err);
+                                   std::uint32_t centre, std::ostream& err);
 
 void printSpoilerText(const Spoiler& spoiler, std::ostream& out);
 void printSpoilerJson(const Spoiler& spoiler, std::ostream& out);
 
 enum class SpoilerFormat { Text, Json };
 
-// Reads "Seed\..." and, to verify, "Clean\..." through store. Returns 0, or 1 after a line on err.
-int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std::ostream& err);
+// Reads "Seed\..." and, to verify, "Clean\..." through store, each file once, and verifies from
+// centre. Returns 0, or 1 after a line on err.
+int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
+                 std::ostream& err);
 
 struct SpoilerOptions {
   std::filesystem::path clean = "Clean";

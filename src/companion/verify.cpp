@@ -8,6 +8,7 @@
 #include "codepairs/code_pairs.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/slot_items.h"
 #include "core/file_image.h"
@@ -406,14 +407,33 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   FolderFileStore store(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles seed = GameFiles::read(store, "Seed");
-  const std::vector<Problem> problems = verifySeed(clean, seed);
-  if (problems.empty()) {
-    out << "sound: a whole seed of the Clean folder, fingerprint " << fingerprint(seed) << "\n";
+  const std::uint32_t centre =
+      options.seedValue
+          ? *options.seedValue
+          : seedValueOf(options.around ? *options.around
+                                       : newestModificationTime(options.seed).value_or(0));
+  SearchSettings settings = proofSettings();
+  settings.startThread = options.startThread;
+  ProgressLine progress(err);
+  if (options.showProgress) settings.progress = progress.drawer();
+  const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings);
+  progress.wipe();
+  if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, err)) return 1;
+  if (verdict.sound()) {
+    out << "sound: the seed of seed value " << verdict.search.seedValue << ", fingerprint "
+        << fingerprint(seed) << "\n";
     return 0;
   }
-  for (const Problem& problem : problems) out << problemLine(problem) << "\n";
+  for (const Problem& problem : verdict.problems) out << problemLine(problem) << "\n";
+  if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
-  err << counted(problems.size(), "problem", "problems") << "\n";
+  if (verdict.rulesHold && verdict.search.rosterSeedValue) {
+    err << "no seed value makes this Seed folder: the files named differ from the seed of seed "
+           "value "
+        << *verdict.search.rosterSeedValue << ", whose roster it holds\n";
+  }
+  err << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")
+      << "\n";
   return 1;
 }
 
