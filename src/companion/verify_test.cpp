@@ -335,9 +335,10 @@ std::vector<std::size_t> filesThatDifferBetween100And200() {
 
 class TransplantTest : public ::testing::TestWithParam<std::size_t> {};
 
-// Most transplants obey every rule. Each would cost a search of every seed value, seconds of
-// every processor; 2^24 of them around 200 hold the seed whose roster the folder keeps, the one
-// seed that could make it (RunVerifyTest searches them all for the code pairs of X013).
+// Most transplants obey every rule. A search of every seed value for each would cost seconds of
+// every processor; the 2^24 candidates around 200 hold the seed whose roster the folder keeps,
+// whose run tells the file apart (RunVerifyTest and the spoiler's test search every seed value
+// for the code pairs of X013).
 TEST_P(TransplantTest, FileOfAnotherSeedIsNeverSound) {
   const std::string path = seedPath(kStagingList[GetParam()]);
   MemoryFileStore store = sampleSeedStore(200);
