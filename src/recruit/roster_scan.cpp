@@ -1,5 +1,7 @@
 #include "recruit/roster_scan.h"
 
+#include <algorithm>
+
 #include "core/random.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -54,16 +56,16 @@ static_assert(((kPartnerFactor * kDoubledDivisor - (std::uint64_t{1} << kPartner
                   (std::uint64_t{1} << kPartnerShift),
               "the quotient of every doubled state is exact");
 
-// Three registers of four seed values each are shuffled side by side, so that the steps of one
+// Four registers of four seed values each are shuffled side by side, so that the steps of one
 // fill the waits of the others.
-constexpr unsigned kRegisters = 3;
+constexpr unsigned kRegisters = 4;
 constexpr unsigned kBlock = 4 * kRegisters;
 
 struct alignas(32) Block {
   __m256i order[kRegisters];
 };
 
-// The early orders of the 12 seed values whose doubled states lie in doubled.
+// The early orders of the kBlock seed values whose doubled states lie in doubled.
 __attribute__((target("avx2"), always_inline)) inline Block avx2Shuffle(const __m256i* doubled) {
   const __m256i multiplier = _mm256_set1_epi64x(LcgRandom::kMultiplier);
   const __m256i increment = _mm256_set1_epi64x(2 * std::uint64_t{LcgRandom::kIncrement});
@@ -102,7 +104,7 @@ __attribute__((target("avx2"), always_inline)) inline Block avx2Shuffle(const __
   return block;
 }
 
-// The doubled states of first + 0 to first + 11, four a register.
+// The doubled states of first + 0 to first + kBlock - 1, four a register.
 __attribute__((target("avx2"), always_inline)) inline void avx2Start(std::uint32_t first,
                                                                      __m256i* doubled) {
   const __m256i base = _mm256_set1_epi64x(2 * static_cast<long long>(first));
@@ -140,16 +142,31 @@ __attribute__((target("avx2"))) std::uint32_t avx2FindEarlyOrder(std::uint32_t f
   const __m256i target = _mm256_set1_epi64x(static_cast<long long>(wanted));
   __m256i doubled[kRegisters];
   avx2Start(first, doubled);
+  // The lanes that matched, a bit each, kept for a batch of blocks: the search loop calls
+  // nothing, so that its registers stay its own.
+  constexpr std::uint32_t kBatch = 64;
+  std::uint16_t matched[kBatch];
   std::uint32_t done = 0;
-  for (; count - done >= kBlock; done += kBlock) {
-    const Block block = avx2Shuffle(doubled);
-    for (unsigned r = 0; r < kRegisters; ++r) {
-      auto lanes = static_cast<unsigned>(
-          _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(block.order[r], target))));
-      for (; lanes != 0; lanes &= lanes - 1)
-        found.push_back(first + done + 4 * r + static_cast<unsigned>(__builtin_ctz(lanes)));
+  while (count - done >= kBlock) {
+    const std::uint32_t blocks = std::min(kBatch, (count - done) / kBlock);
+    std::uint32_t any = 0;
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+      const Block block = avx2Shuffle(doubled);
+      std::uint32_t lanes = 0;
+      for (unsigned r = 0; r < kRegisters; ++r) {
+        lanes |= static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(
+                     _mm256_cmpeq_epi64(block.order[r], target))))
+                 << (4 * r);
+      }
+      matched[b] = static_cast<std::uint16_t>(lanes);
+      any |= lanes;
+      avx2Advance(doubled);
     }
-    avx2Advance(doubled);
+    for (std::uint32_t b = 0; any != 0 && b < blocks; ++b) {
+      for (unsigned lanes = matched[b]; lanes != 0; lanes &= lanes - 1)
+        found.push_back(first + done + kBlock * b + static_cast<unsigned>(__builtin_ctz(lanes)));
+    }
+    done += kBlock * blocks;
   }
   return done;
 }

@@ -34,7 +34,7 @@ std::vector<PackedEarlyOrder> earlyOrders(ScanKernel kernel, std::uint32_t first
 
 struct SeedValues {
   std::uint32_t first;
-  std::uint32_t count;  // not a multiple of the AVX2 kernel's 12, so that its tail is run too
+  std::uint32_t count;  // odd, so that the AVX2 kernel leaves a tail to the portable one
 };
 
 // Around 0, across the end of the values, on either side of the top bit, and a day of 2026.
