@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ostravale::problemLine(problem);
   }
   // One format a run, chosen by the input, as each spoiler verifies the folder once more. Its
-  // search begins at the seed value of the undamaged seed: a damage that breaks no rule costs a
-  // search of every seed value.
+  // search covers the seed values around that of the undamaged seed: a damage that breaks no rule
+  // would cost a search of every seed value, seconds an input.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
   ostravale::writeSpoiler(store,
                           json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text,
-                          ostravale::fuzz::kSeedValue, out, err);
+                          ostravale::fuzz::kSeedValue, out, err, std::uint64_t{1} << 16);
   return 0;
 }

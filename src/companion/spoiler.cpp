@@ -142,7 +142,7 @@ void readTreasure(const GameFiles& seed, const RosterOrders& orders, Spoiler& sp
 }  // namespace
 
 std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::uint32_t centre, std::ostream& err) {
+                                   std::uint32_t centre, std::ostream& err, std::uint64_t window) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
       err << file.name << ".BIN cannot be read from the Seed folder: " << file.reason << "\n";
@@ -160,7 +160,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
   if (clean == nullptr) {
     spoiler.notVerified = "no Clean folder";
   } else {
-    spoiler.problems = judgeSeed(*clean, seed, centre, proofSettings()).problemCount();
+    spoiler.problems = judgeSeed(*clean, seed, centre, proofSettings(), window).problemCount();
     if (!spoiler.problems) spoiler.notVerified = "no thread to search the seed values with";
   }
   readRecruits(roster, spoiler);
@@ -270,12 +270,12 @@ void printSpoilerJson(const Spoiler& spoiler, std::ostream& out) {
 }
 
 int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
-                 std::ostream& err) {
+                 std::ostream& err, std::uint64_t window) {
   const GameFiles seed = GameFiles::read(store, "Seed");
   const GameFiles clean = GameFiles::read(store, "Clean");
   const bool haveClean = std::all_of(clean.all().begin(), clean.all().end(),
                                      [](const GameFile& file) { return file.readable(); });
-  const auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, centre, err);
+  const auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, centre, err, window);
   if (!spoiler) return 1;
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/find_seed.h"
 #include "companion/game_files.h"
 #include "core/file_store.h"
 #include "recruit/roster.h"
@@ -63,9 +64,10 @@ struct Spoiler {
 
 // The spoiler of a Seed folder, or a line on err and nullopt when its files do not form a
 // roster. clean may be nullptr: then nothing is verified. Else verify judges the folder, its
-// search of the seed values beginning at centre.
+// search of the seed values beginning at centre (window: as judgeSeed takes it).
 std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::uint32_t centre, std::ostream& err);
+                                   std::uint32_t centre, std::ostream& err,
+                                   std::uint64_t window = kSeedValueCount);
 
 void printSpoilerText(const Spoiler& spoiler, std::ostream& out);
 void printSpoilerJson(const Spoiler& spoiler, std::ostream& out);
@@ -75,7 +77,7 @@ enum class SpoilerFormat { Text, Json };
 // Reads "Seed\..." and, to verify, "Clean\..." through store, each file once, and verifies from
 // centre. Returns 0, or 1 after a line on err.
 int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
-                 std::ostream& err);
+                 std::ostream& err, std::uint64_t window = kSeedValueCount);
 
 struct SpoilerOptions {
   std::filesystem::path clean = "Clean";
