@@ -1,6 +1,9 @@
 // One complete classic run as the player makes it (the whole process, in a folder of the sample
-// files) beside a plain copy of the same 78 files by cp, measured alternately in the same run:
-// the ratio says what a seed costs on top of copying its files. Run it pinned to two cores:
+// files) beside a plain copy of the same 78 files by cp and beside minimal_safe_copy, a program
+// that makes only the run's input and output (read 78 files, replace 78 by empty ones, write 78
+// by a new file and a rename, read them back), measured alternately in the same run: the ratios
+// say what a seed costs on top of copying its files and on top of the safe way of writing them.
+// Run it pinned to two cores:
 //   taskset -c 0,1 build/default/bench/seed_bench
 #include <benchmark/benchmark.h>
 
@@ -101,19 +104,27 @@ void BM_ClassicRunAgainstPlainCopy(benchmark::State& state) {
   const std::filesystem::path folder = benchFolder();
   const std::vector<std::string> copy = plainCopyArguments(folder);
   const std::vector<std::string> classic = {OSTRAVALE_RANDOMIZER_EXE};
+  const std::vector<std::string> floor = {OSTRAVALE_MINIMAL_SAFE_COPY_EXE};
   double copySeconds = 0;
+  double floorSeconds = 0;
   double runSeconds = 0;
   for (auto _ : state) {
     const ProcessOutcome copied = runProcess(folder, copy);
+    const ProcessOutcome safe = runProcess(folder, floor);
     const ProcessOutcome made = runProcess(folder, classic);
-    if (copied.status != 0 || made.status != 0) state.SkipWithError("a process failed");
+    if (copied.status != 0 || safe.status != 0 || made.status != 0) {
+      state.SkipWithError("a process failed");
+    }
     copySeconds += copied.seconds;
+    floorSeconds += safe.seconds;
     runSeconds += made.seconds;
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["plain_copy_ms"] = 1000 * copySeconds / iterations;
+  state.counters["safe_floor_ms"] = 1000 * floorSeconds / iterations;
   state.counters["classic_run_ms"] = 1000 * runSeconds / iterations;
   state.counters["run_per_copy"] = runSeconds / copySeconds;
+  state.counters["run_per_safe_floor"] = runSeconds / floorSeconds;
   state.counters["files_KiB"] = static_cast<double>(totalCleanBytes(folder)) / 1024;
   // The process baseline: the same program in a folder without Clean and Seed holds no file.
   const std::filesystem::path empty = folder / "empty";

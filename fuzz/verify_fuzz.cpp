@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // would cost a search of every seed value, seconds an input.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
+  ostravale::SpoilerSource source;
+  source.centre = ostravale::fuzz::kSeedValue;
+  source.window = std::uint64_t{1} << 16;
   ostravale::writeSpoiler(store,
                           json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text,
-                          ostravale::fuzz::kSeedValue, out, err, std::uint64_t{1} << 16);
+                          out, err, source);
   return 0;
 }

@@ -50,6 +50,25 @@ std::pair<std::string, std::string> valueAndFingerprint(const std::string& out) 
   return {out.substr(11, valueEnd - 11), out.substr(printAt + 12, 8)};
 }
 
+// Double-clicked, the command-line program says how to use it before its window closes.
+TEST(CompanionEndToEndTest, DoubleClickedItTellsHowToUseItAndWaits) {
+  TempFolder folder;
+  const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_COMPANION_EXE, folder.path(), "");
+  if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
+  EXPECT_EQ(run->status, 2);
+  ASSERT_GE(run->out.size(), 2u);
+  EXPECT_EQ(run->out.front(),
+            "ostravale is a command-line program: a double-click only shows this text.");
+  EXPECT_EQ(run->out.back(), test::kPauseMark);
+  EXPECT_EQ(run->err, std::vector<std::string>{});
+
+  const Outcome prompt = ostravale(folder.path(), "");
+  EXPECT_EQ(prompt.status, 2);
+  EXPECT_EQ(prompt.out, "");
+  EXPECT_NE(prompt.err.find("a subcommand is required"), std::string::npos) << prompt.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(CompanionEndToEndTest, GenerateThenVerifyAndSpoilerAgree) {
   TempFolder folder;
   writeSampleFolder(folder.path(), false);
@@ -193,8 +212,9 @@ TEST(CompanionEndToEndTest, FifoWhereAFileIsExpectedIsNamedAndNothingWaits) {
   ASSERT_TRUE(test::makeFifo(folder.path() / "Clean" / "X1OBU.BIN"));
   const Outcome generated = ostravale(folder.path(), "generate --seed-value 5 --out again");
   EXPECT_EQ(generated.status, 1);
-  EXPECT_NE(generated.err.find("Clean\\X1OBU.BIN: cannot read: not a regular file"),
-            std::string::npos)
+  EXPECT_NE(
+      generated.err.find(test::native("Clean/X1OBU.BIN") + ": cannot read: not a regular file"),
+      std::string::npos)
       << generated.err;
 }
 

@@ -1,6 +1,7 @@
 // Runs the built classic executable the way a player does, in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -12,6 +13,11 @@
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace ostravale {
 namespace {
@@ -55,11 +61,35 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.insert(out.end(), {"MISSING FILE X1Z_AS.BIN MISSING FILE",
                          "Copy X1Z_AS.BIN from Ostravale RT-50417(USA) CD to the Clean Folder then "
                          "restart the .exe "});
-  Lines err = {"Clean\\X1Z_AS.BIN: cannot read: " + std::generic_category().message(ENOENT)};
+  Lines err = {test::native("Clean/X1Z_AS.BIN") +
+               ": cannot read: " + std::generic_category().message(ENOENT)};
   (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   out.emplace_back("COPY ERROR");
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, err);
+}
+
+// A double-click starts the tool in a console of its own, whose window closes as the tool ends:
+// a failed run says what to do and waits; from a prompt the same run ends at once.
+TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "");
+  if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
+  EXPECT_EQ(run->status, 1);
+  ASSERT_EQ(run->out.size(), 80u);
+  EXPECT_EQ(Lines(run->out.begin(), run->out.begin() + 78), Lines(78, "COPY ERROR"));
+  EXPECT_TRUE(run->out[78].starts_with("No seed was made: make a folder named Seed in "))
+      << run->out[78];
+  EXPECT_TRUE(run->out[78].ends_with(", beside this program, then run it again.")) << run->out[78];
+  EXPECT_EQ(run->out[79], kPauseMark);
+  EXPECT_EQ(run->err.size(), 78u);
+
+  const ProgramRun prompt = runExecutable(folder.path());
+  EXPECT_EQ(prompt.status, 1);
+  EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
+  EXPECT_EQ(prompt.err, run->err);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
 }
 
 TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
@@ -76,6 +106,53 @@ TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
   EXPECT_NE(unknown.err.front().find("ostravale --help"), std::string::npos);
   EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
+
+#ifndef _WIN32
+// A file size limit set by the shell: each write past it fails and the run says so, where the
+// signal of the limit would end the process without a line.
+TEST(EndToEndTest, FileSizeLimitIsAWriteErrorNotTheEndOfTheRun) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string command = "cd '" + folder.path().string() + "' && ulimit -f 16 && '" +
+                              std::filesystem::absolute(OSTRAVALE_RANDOMIZER_EXE).string() +
+                              "' </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::uint8_t> out = test::readFile(folder.path() / "out.txt");
+  const std::string text(out.begin(), out.end());
+  EXPECT_NE(text.find("WRITE ERROR Seed\\"), std::string::npos) << text;
+  EXPECT_EQ(text.find(kClosingLine), std::string::npos) << text;
+}
+
+// A player who is not root, and a Seed folder that can be written but not listed: the run says
+// why in one line per file and changes nothing, rather than writing without its lock.
+TEST(EndToEndTest, AnotherUsersRunInAFolderItCannotOpenChangesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the tool as another user";
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+  const std::string nobody = "65534";
+  const std::string own = "chown -R " + nobody + ":" + nobody + " '" + folder.path().string() +
+                          "' && chmod 0300 '" + (folder.path() / "Seed").string() + "'";
+  ASSERT_EQ(std::system(own.c_str()), 0);
+  const std::string command = "cd '" + folder.path().string() + "' && setpriv --reuid=" + nobody +
+                              " --regid=" + nobody + " --clear-groups '" +
+                              std::filesystem::absolute(OSTRAVALE_RANDOMIZER_EXE).string() +
+                              "' </dev/null >out.txt 2>err.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::vector<std::uint8_t> err = test::readFile(folder.path() / "err.txt");
+  EXPECT_NE(std::string(err.begin(), err.end())
+                .find(systemPath("Seed\\X013.BIN") +
+                      ": cannot replace: cannot open the folder: Permission denied"),
+            std::string::npos);
+  std::filesystem::permissions(folder.path() / "Seed", std::filesystem::perms::owner_all);
+  EXPECT_TRUE(snapshotFolder(folder.path() / "Seed").empty());
+}
+#endif
 
 }  // namespace
 }  // namespace ostravale

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <utility>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #endif
@@ -89,6 +92,12 @@ std::vector<std::string> transcriptLines(std::string_view text, std::string_view
 
 }  // namespace
 
+std::string native(std::string_view path) {
+  std::string text(path);
+  if (kWindows) std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
 std::int32_t ScriptedRandom::rand() {
   if (next_ >= values_.size()) {
     ADD_FAILURE() << "the script of " << values_.size() << " raw values ran out";
@@ -133,6 +142,66 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::filesyste
   std::filesystem::remove(folder / "err.txt");
   return run;
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// A handle the started program inherits: a file of folder for writing, or NUL for reading.
+HANDLE inheritedHandle(const std::filesystem::path& file, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(file.wstring().c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+std::optional<ProgramRun> runProgramInConsoleOfItsOwn(const std::filesystem::path& program,
+                                                      const std::filesystem::path& folder,
+                                                      std::string_view arguments) {
+  const std::filesystem::path absolute = std::filesystem::absolute(program).make_preferred();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inheritedHandle(L"NUL", false);
+  startup.hStdOutput = inheritedHandle(folder / "out.txt", true);
+  startup.hStdError = inheritedHandle(folder / "err.txt", true);
+  std::wstring line =
+      L"\"" + absolute.wstring() + L"\" " + std::filesystem::path(std::string(arguments)).wstring();
+  PROCESS_INFORMATION process{};
+  const bool started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
+                     folder.wstring().c_str(), &startup, &process) != 0;
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+    CloseHandle(handle);
+  ProgramRun run;
+  if (started) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    run.status = static_cast<int>(status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    ADD_FAILURE() << "cannot start " << absolute.string() << ": " << GetLastError();
+  }
+  run.out = transcriptLines(readText(folder / "out.txt"), keyWaitPrompt());
+  run.err = transcriptLines(readText(folder / "err.txt"), keyWaitPrompt());
+  std::filesystem::remove(folder / "out.txt");
+  std::filesystem::remove(folder / "err.txt");
+  return run;
+}
+
+#else
+
+std::optional<ProgramRun> runProgramInConsoleOfItsOwn(const std::filesystem::path&,
+                                                      const std::filesystem::path&,
+                                                      std::string_view) {
+  return std::nullopt;
+}
+
+#endif
 
 std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(
     const std::filesystem::path& folder) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,13 @@ inline constexpr bool kWindows = false;
 inline constexpr std::string_view kNoSymlinksOnWindows =
     "the Windows runtime of this build cannot make symbolic links";
 inline constexpr std::string_view kNoFifosOnWindows = "Windows has no FIFOs in its folders";
+inline constexpr std::string_view kNoOwnConsoleOffWindows =
+    "only Windows starts a program in a console window of its own";
 inline constexpr std::string_view kOneSpellingOnWindows =
     "the Windows file system keeps one file for all letter cases of a name";
+
+// A path written with '/' as the system writes it: with '\' on Windows.
+std::string native(std::string_view path);
 
 // Keeps every line and every pause, in order, as one transcript.
 class RecordingConsole : public Console {
@@ -79,6 +85,13 @@ struct ProgramRun {
 // an empty standard input, capturing both output streams.
 ProgramRun runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
                       std::string_view arguments);
+
+// The same as a double-click starts it on Windows: in a console of its own, here with an empty
+// standard input and both output streams captured. Where the platform has no such console,
+// nullopt.
+std::optional<ProgramRun> runProgramInConsoleOfItsOwn(const std::filesystem::path& program,
+                                                      const std::filesystem::path& folder,
+                                                      std::string_view arguments);
 
 // Every regular file below folder, by its path relative to folder, with its bytes.
 std::map<std::string, std::vector<std::uint8_t>> snapshotFolder(

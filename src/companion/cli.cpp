@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "companion/command_folders.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
@@ -32,19 +36,46 @@ const CLI::Validator kDecimal(
     },
     "DECIMAL");
 
-// --clean and --seed, the same for every subcommand that takes them.
-void addCleanOption(CLI::App& command, std::filesystem::path& clean) {
-  command.add_option("--clean", clean, "Folder of the 78 game files (default: Clean)")
-      ->check(CLI::ExistingDirectory);
+// --clean and --seed, the same for every subcommand that takes them. The folders are chosen and
+// checked once the command line is parsed (chooseFolder), so that a missing one is named in full.
+void addCleanOption(CLI::App& command, std::string& clean) {
+  command.add_option("--clean", clean,
+                     "Folder of the 78 game files (default: Clean in the working folder, in any "
+                     "letter case)");
 }
-void addSeedOption(CLI::App& command, std::filesystem::path& seed) {
-  command.add_option("--seed", seed, "Folder of the seed (default: Seed)")
-      ->check(CLI::ExistingDirectory);
+void addSeedOption(CLI::App& command, std::string& seed) {
+  command.add_option(
+      "--seed", seed,
+      "Folder of the seed (default: Seed in the working folder, in any letter case)");
 }
+
+// The folders the player named, by option.
+struct NamedFolders {
+  std::string clean;
+  std::string seed;
+  std::string out;
+};
 
 const CLI::Validator kTimeText(
     [](std::string& text) { return parseTime(text) ? std::string() : "not a time: " + text; },
     "TIME");
+
+// What a double-click on ostravale shows before its window closes: it is used from a prompt.
+constexpr std::string_view kDoubleClickText =
+    "ostravale is a command-line program: a double-click only shows this text.\n"
+    "\n"
+    "To use it, open a command prompt in this folder: click File Explorer's address\n"
+    "bar, type cmd and press Enter. Then type one of these and press Enter\n"
+    "(in PowerShell or Windows Terminal, type .\\ostravale for ostravale):\n"
+    "  ostravale generate --seed-value 12345   make the seed of a seed value in Seed\n"
+    "                                          (it replaces the seed there)\n"
+    "  ostravale spoiler                       who joins where, what lies where\n"
+    "  ostravale verify                        check the seed in Seed\n"
+    "  ostravale find-seed                     find the seed value of the seed in Seed\n"
+    "  ostravale --help                        every command and option\n"
+    "\n"
+    "To make a seed from the clock, double-click ostravale-randomizer instead.\n"
+    "PLAYERS-GUIDE.txt beside this program tells more.\n";
 
 std::string oneLine(std::string text) {
   for (char& c : text) {
@@ -56,8 +87,15 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errorIsTerminal) {
+namespace {
+
+int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  const CommandLineSetting& setting) {
+  if (argc <= 1 && setting.consoleOfItsOwn) {
+    out << kDoubleClickText << std::flush;
+    setting.waitForKey();
+    return kUsageStatus;
+  }
   CLI::App app{
       "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
       "check a Seed folder, find the seed value of a Seed folder.",
@@ -66,6 +104,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   app.set_version_flag("--version", "ostravale " + std::string(kVersion),
                        "Print the version and exit");
 
+  NamedFolders named;
   GenerateOptions generate;
   std::uint64_t seedValue = 0;
   std::string spoilerFile;
@@ -77,17 +116,19 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                    "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
       ->transform(kDecimal)
       ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
-  addCleanOption(*generateCommand, generate.clean);
-  generateCommand->add_option("--out", generate.out,
-                              "Folder for the seed, made if absent (default: Seed)");
+  addCleanOption(*generateCommand, named.clean);
+  generateCommand->add_option(
+      "--out", named.out,
+      "Folder for the seed, made if absent; the seed in it is replaced (default: Seed in the "
+      "working folder, in any letter case)");
   generateCommand->add_option("--spoiler", spoilerFile,
                               "Also write the spoiler log there (JSON for a .json name)");
 
   SpoilerOptions spoiler;
   auto* spoilerCommand = app.add_subcommand(
       "spoiler", "Tell who joins where, what lies where and the code pairs of a seed");
-  addCleanOption(*spoilerCommand, spoiler.clean);
-  addSeedOption(*spoilerCommand, spoiler.seed);
+  addCleanOption(*spoilerCommand, named.clean);
+  addSeedOption(*spoilerCommand, named.seed);
   spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
 
   VerifyOptions verify;
@@ -97,8 +138,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
       "verify",
       "Check that a Seed folder is a whole seed of the Clean folder: every rule, then the seed "
       "made again from its seed value, searched among every seed value");
-  addCleanOption(*verifyCommand, verify.clean);
-  addSeedOption(*verifyCommand, verify.seed);
+  addCleanOption(*verifyCommand, named.clean);
+  addSeedOption(*verifyCommand, named.seed);
   auto* verifySeedValueOption =
       verifyCommand
           ->add_option("--seed-value", verifySeedValue,
@@ -118,8 +159,8 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   bool allSeedValues = false;
   auto* findCommand =
       app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
-  addCleanOption(*findCommand, findSeed.clean);
-  addSeedOption(*findCommand, findSeed.seed);
+  addCleanOption(*findCommand, named.clean);
+  addSeedOption(*findCommand, named.seed);
   findCommand
       ->add_option(
           "--around", around,
@@ -171,18 +212,45 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return usageError(message);
   }
 
+  // The folders of the subcommand, each named in full on err when it cannot be used.
+  const CLI::App* command = app.get_subcommands().front();
+  const std::string line = "ostravale " + command->get_name() + ": ";
+  const auto choose = [&](const FolderRole& role, const std::string& value, bool mustExist,
+                          std::filesystem::path& folder) {
+    std::optional<std::filesystem::path> given;
+    if (command->count(std::string(role.option)) > 0) given = value;
+    const FolderChoice choice = chooseFolder(role, given, setting.workingFolder, mustExist);
+    if (choice.problem) {
+      err << line << *choice.problem << " (see 'ostravale " << command->get_name() << " --help')\n";
+    }
+    folder = choice.folder;
+    return !choice.problem;
+  };
+
   if (generateCommand->parsed()) {
+    if (!choose(kCleanRole, named.clean, true, generate.clean) ||
+        !choose(kOutRole, named.out, false, generate.out))
+      return kUsageStatus;
     if (generateCommand->count("--seed-value") > 0)
       generate.seedValue = static_cast<std::uint32_t>(seedValue);
-    if (!spoilerFile.empty()) generate.spoiler = spoilerFile;
+    if (!spoilerFile.empty()) generate.spoiler = setting.workingFolder / spoilerFile;
     return runGenerate(generate, out, err);
   }
-  if (spoilerCommand->parsed()) return runSpoiler(spoiler, out, err);
+  if (spoilerCommand->parsed()) {
+    // Without a Clean folder the spoiler is told, only not verified.
+    if (!choose(kCleanRole, named.clean, spoilerCommand->count("--clean") > 0, spoiler.clean) ||
+        !choose(kSeedRole, named.seed, true, spoiler.seed))
+      return kUsageStatus;
+    return runSpoiler(spoiler, out, err);
+  }
   if (verifyCommand->parsed()) {
+    if (!choose(kCleanRole, named.clean, true, verify.clean) ||
+        !choose(kSeedRole, named.seed, true, verify.seed))
+      return kUsageStatus;
     if (verifyCommand->count("--seed-value") > 0)
       verify.seedValue = static_cast<std::uint32_t>(verifySeedValue);
     if (!verifyAround.empty()) verify.around = parseTime(verifyAround);
-    verify.showProgress = errorIsTerminal;
+    verify.showProgress = setting.errorIsTerminal;
     return runVerify(verify, out, err);
   }
   if (allSeedValues) findSeed.window = kSeedValueCount;
@@ -191,11 +259,30 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     if (const auto problem = aroundProblem(*findSeed.around, findSeed.window))
       return usageError(*problem);
   }
-  findSeed.showProgress = errorIsTerminal;
+  if (!choose(kCleanRole, named.clean, true, findSeed.clean) ||
+      !choose(kSeedRole, named.seed, true, findSeed.seed))
+    return kUsageStatus;
+  findSeed.showProgress = setting.errorIsTerminal;
   std::stop_source interrupted;
   const InterruptWatch watch(interrupted);
   findSeed.stop = interrupted.get_token();
   return runFindSeed(findSeed, out, err);
+}
+
+}  // namespace
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const CommandLineSetting& setting) {
+  // Whatever a subcommand could not have (memory, above all) ends it with one line, never with
+  // the runtime's abort.
+  try {
+    return runSubcommand(argc, argv, out, err, setting);
+  } catch (const std::bad_alloc&) {
+    err << "ostravale: out of memory\n";
+  } catch (const std::exception& error) {
+    err << "ostravale: " << error.what() << "\n";
+  }
+  return 1;
 }
 
 }  // namespace ostravale

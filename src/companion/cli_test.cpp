@@ -17,6 +17,7 @@
 #include <thread>
 #endif
 
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
@@ -32,15 +33,56 @@ namespace {
 
 using Outcome = test::CommandOutcome;
 
-Outcome run(std::vector<std::string> arguments) {
+Outcome run(std::vector<std::string> arguments, const CommandLineSetting& setting = {}) {
   arguments.insert(arguments.begin(), "ostravale");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, setting);
   return {status, out.str(), err.str()};
 }
+
+struct ConsoleCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  bool ownConsole;
+  bool tellsHowToUseIt;  // the text for a double-click, then a key wait
+  friend void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+
+// A double-click must not end in a window that closes on a one-line usage error.
+TEST_P(CommandLineConsoleTest, OnlyADoubleClickWithoutArgumentsTellsHowAndWaits) {
+  const ConsoleCase& c = GetParam();
+  int waits = 0;
+  const Outcome outcome = run(c.arguments, {false, c.ownConsole, [&waits] { ++waits; }});
+  EXPECT_EQ(waits, c.tellsHowToUseIt ? 1 : 0);
+  const Outcome plain = run(c.arguments);
+  if (c.tellsHowToUseIt) {
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "");
+    for (const char* words :
+         {"command-line program", "command prompt in this folder", "cmd",
+          "ostravale generate --seed-value", "ostravale spoiler", "ostravale verify",
+          "ostravale find-seed", "ostravale --help", "replaces the seed", "ostravale-randomizer"}) {
+      EXPECT_NE(outcome.out.find(words), std::string::npos) << words;
+    }
+  } else {
+    EXPECT_EQ(outcome.status, plain.status);
+    EXPECT_EQ(outcome.out, plain.out);
+    EXPECT_EQ(outcome.err, plain.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, CommandLineConsoleTest,
+    ::testing::Values(ConsoleCase{"DoubleClick", {}, true, true},
+                      ConsoleCase{"Terminal", {}, false, false},
+                      ConsoleCase{"VersionInOwnConsole", {"--version"}, true, false},
+                      ConsoleCase{"UnknownInOwnConsole", {"shuffle"}, true, false}),
+    [](const auto& info) { return info.param.name; });
 
 struct BadUsage {
   std::vector<std::string> arguments;
@@ -134,46 +176,141 @@ TEST(CommandLineTest, VersionNeedsNoSubcommand) {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST(CommandLineTest, EachCommandNamesAMissingFolderAsBadUsage) {
-  test::TempFolder folder;
-  const auto absent = folder.path() / "absent";
-  const auto present = folder.path();
-  using Command = std::function<int(std::ostream&, std::ostream&)>;
-  const auto verifyOf = [](const std::filesystem::path& clean, const std::filesystem::path& seed) {
-    VerifyOptions options;
-    options.clean = clean;
-    options.seed = seed;
-    return options;
-  };
-  const std::vector<std::pair<Command, std::string>> commands = {
-      {[&](auto& out, auto& err) {
-         return runGenerate({1u, absent, present / "out", {}}, out, err);
-       },
-       "Clean"},
-      {[&](auto& out, auto& err) { return runVerify(verifyOf(absent, present), out, err); },
-       "Clean"},
-      {[&](auto& out, auto& err) { return runVerify(verifyOf(present, absent), out, err); },
-       "Seed"},
-      {[&](auto& out, auto& err) {
-         return runSpoiler({present, absent, false}, out, err);
-       },
-       "Seed"},
-      {[&](auto& out, auto& err) {
-         FindSeedOptions options;
-         options.clean = present;
-         options.seed = absent;
-         return runFindSeed(options, out, err);
-       },
-       "Seed"},
-  };
-  for (const auto& [command, role] : commands) {
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(command(out, err), 2) << role;
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "no " + role + " folder at " + absent.string() + "\n");
+struct FolderCase {
+  std::string name;
+  std::function<void(const std::filesystem::path& working)> prepare;
+  std::vector<std::string> arguments;
+  int status;
+  std::string err;  // with {W} for the working folder in full, '/' for the system's separator
+  friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+// Clean and Seed are found in the working folder as the classic tool finds them, and a folder
+// that cannot be used is named in full with what to do, before any file is touched.
+TEST_P(CommandLineFolderTest, FindsTheFoldersOrNamesTheOneMissing) {
+  const FolderCase& c = GetParam();
+  if (test::kWindows && c.name.find("Case") != std::string::npos)
+    GTEST_SKIP() << test::kOneSpellingOnWindows;
+  test::TempFolder working;
+  c.prepare(working.path());
+  const auto before = test::snapshotFolder(working.path());
+  CommandLineSetting setting;
+  setting.workingFolder = working.path();
+  const Outcome outcome = run(c.arguments, setting);
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  std::string expected = c.err;
+  for (std::size_t at; (at = expected.find("{W}")) != std::string::npos;)
+    expected.replace(at, 3, fullPath(working.path()));
+  EXPECT_EQ(outcome.err, test::native(expected));
+  if (c.status == 2) {
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(test::snapshotFolder(working.path()), before);
   }
-  EXPECT_FALSE(std::filesystem::exists(present / "out"));
+}
+
+void sampleIn(const std::filesystem::path& working, const char* clean, const char* seed) {
+  writeSampleFolder(working, false);
+  std::filesystem::rename(working / "Clean", working / "tmp");
+  std::filesystem::rename(working / "tmp", working / clean);
+  std::ostringstream out, err;
+  ASSERT_EQ(runGenerate({5u, working / clean, working / seed, {}}, out, err), 0) << err.str();
+}
+
+const std::string kNoClean =
+    "no Clean folder at {W}/Clean: make a folder named Clean there and copy the 78 game files of "
+    "the disc into it, or name the folder with --clean";
+const std::string kNoSeed =
+    "no Seed folder at {W}/Seed: make a seed there first (ostravale generate, or "
+    "ostravale-randomizer without arguments), or name the folder with --seed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CommandLineFolderTest,
+    ::testing::Values(
+        FolderCase{"GenerateWithoutClean",
+                   [](const auto&) {},
+                   {"generate", "--seed-value", "5"},
+                   2,
+                   "ostravale generate: " + kNoClean + " (see 'ostravale generate --help')\n"},
+        FolderCase{"VerifyWithoutClean",
+                   [](const auto&) {},
+                   {"verify"},
+                   2,
+                   "ostravale verify: " + kNoClean + " (see 'ostravale verify --help')\n"},
+        FolderCase{"FindSeedWithoutClean",
+                   [](const auto&) {},
+                   {"find-seed"},
+                   2,
+                   "ostravale find-seed: " + kNoClean + " (see 'ostravale find-seed --help')\n"},
+        FolderCase{"SpoilerWithoutSeed",
+                   [](const auto&) {},
+                   {"spoiler"},
+                   2,
+                   "ostravale spoiler: " + kNoSeed + " (see 'ostravale spoiler --help')\n"},
+        FolderCase{"VerifyWithoutSeed",
+                   [](const auto& working) { writeSampleFolder(working, false); },
+                   {"verify"},
+                   2,
+                   "ostravale verify: " + kNoSeed + " (see 'ostravale verify --help')\n"},
+        FolderCase{"GivenCleanMissing",
+                   [](const auto& working) { writeSampleFolder(working); },
+                   {"verify", "--clean", "gone"},
+                   2,
+                   "ostravale verify: no folder at {W}/gone (--clean): give --clean the folder "
+                   "that holds the 78 game files of the disc (see 'ostravale verify --help')\n"},
+        FolderCase{"GivenSeedMissingForSpoiler",
+                   [](const auto&) {},
+                   {"spoiler", "--seed", "gone"},
+                   2,
+                   "ostravale spoiler: no folder at {W}/gone (--seed): give --seed the folder "
+                   "that holds the seed (see 'ostravale spoiler --help')\n"},
+        FolderCase{"TwoCleanFoldersByCase",
+                   [](const auto& working) {
+                     writeSampleFolder(working);
+                     std::filesystem::create_directory(working / "clean");
+                   },
+                   {"verify"},
+                   2,
+                   "ostravale verify: two folders named Clean in {W}, Clean and clean: rename or "
+                   "remove one, or name one with --clean (see 'ostravale verify --help')\n"},
+        FolderCase{"TwoOutputFoldersByCase",
+                   [](const auto& working) {
+                     writeSampleFolder(working);
+                     std::filesystem::create_directory(working / "SEED");
+                   },
+                   {"generate", "--seed-value", "5"},
+                   2,
+                   "ostravale generate: two folders named Seed in {W}, SEED and Seed: rename or "
+                   "remove one, or name one with --out (see 'ostravale generate --help')\n"},
+        FolderCase{"LowerCaseFoldersByCase",
+                   [](const auto& working) { sampleIn(working, "clean", "seed"); },
+                   {"verify"},
+                   0,
+                   ""},
+        FolderCase{"SpoilerWithoutCleanIsNotVerified",
+                   [](const auto& working) {
+                     sampleIn(working, "Clean", "Seed");
+                     std::filesystem::remove_all(working / "Clean");
+                   },
+                   {"spoiler"},
+                   0,
+                   ""}),
+    [](const auto& info) { return info.param.name; });
+
+// generate finds a seed folder spelled otherwise too, and replaces the seed there.
+TEST(CommandLineTest, GenerateWritesIntoTheSeedFolderOfAnyLetterCase) {
+  if (test::kWindows) GTEST_SKIP() << test::kOneSpellingOnWindows;
+  test::TempFolder working;
+  writeSampleFolder(working.path(), false);
+  std::filesystem::rename(working.path() / "Clean", working.path() / "CLEAN");
+  std::filesystem::create_directory(working.path() / "seed");
+  CommandLineSetting setting;
+  setting.workingFolder = working.path();
+  const Outcome outcome = run({"generate", "--seed-value", "5"}, setting);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(test::snapshotFolder(working.path() / "seed").size(), 78u);
+  EXPECT_FALSE(std::filesystem::exists(working.path() / "Seed"));
 }
 
 TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
@@ -290,7 +427,7 @@ TEST(CommandLineTest, InterruptedSearchEndsWithStatus130AndNoClaim) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_EQ(fileText(out), "");
-    EXPECT_EQ(fileText(err), "the search was stopped before its end\n");
+    EXPECT_EQ(fileText(err), "ostravale find-seed: the search was stopped before its end\n");
     return;
   }
   FAIL() << "SIGINT always came before the search began";

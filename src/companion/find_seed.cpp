@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/seed_roster.h"
@@ -496,15 +497,17 @@ void ProgressLine::wipe() {
   shown_ = 0;
 }
 
-bool reportThreads(const SearchResult& result, unsigned wanted, std::ostream& err) {
+bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
+                   std::ostream& err) {
   if (result.end == SearchEnd::NoThreadStarted) {
-    err << "cannot start a thread to search with: " << result.threadFailure << "\n";
+    err << lineStart << "cannot start a thread to search with: " << result.threadFailure
+        << ": try again when fewer programs run\n";
     return false;
   }
   if (result.threadsStarted < wanted) {
-    err << "only " << result.threadsStarted << " of " << counted(wanted, "thread", "threads")
-        << " could be started (" << result.threadFailure << "); the search ran on "
-        << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
+    err << lineStart << "only " << result.threadsStarted << " of "
+        << counted(wanted, "thread", "threads") << " could be started (" << result.threadFailure
+        << "); the search ran on " << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
   }
   return true;
 }
@@ -530,36 +533,43 @@ std::string formatProgress(std::uint64_t tried, std::uint64_t total,
 }
 
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
-  if (!isFolder(options.clean, "Clean", err) || !isFolder(options.seed, "Seed", err)) return 2;
   if (options.window == 0) {
-    err << "a window of 0 seconds holds no candidate\n";
+    err << kFindSeedLine << "a window of 0 seconds holds no candidate: give --window 1 or more\n";
     return 2;
   }
   const std::uint64_t window = std::min(options.window, kSeedValueCount);
   if (options.around) {
     if (const auto problem = aroundProblem(*options.around, window)) {
-      err << *problem << "\n";
+      err << kFindSeedLine << *problem << "\n";
       return 2;
     }
   }
-  FolderFileStore store(options.clean, options.seed);
+  DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");
   const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());
-  for (const Problem& problem : problems) err << problemLine(problem) << "\n";
+  for (const Problem& problem : problems) {
+    const bool cleanFile = !clean[problem.file].readable();
+    err << kFindSeedLine << fullPath(cleanFile ? options.clean : options.seed) << systemPath("/")
+        << problemLine(problem) << "\n";
+  }
   if (!problems.empty()) {
-    err << "no seed value can make this Seed folder from this Clean folder\n";
+    err << kFindSeedLine << "no seed value can make the Seed folder " << fullPath(options.seed)
+        << " from the Clean folder " << fullPath(options.clean)
+        << ": ostravale verify tells more of what is wrong\n";
     return 1;
   }
   const std::optional<std::int64_t> centre =
       options.around ? options.around : newestModificationTime(options.seed);
   if (!centre) {
-    err << "the Seed files have no modification time: give --around\n";
+    err << kFindSeedLine << "the files in " << fullPath(options.seed)
+        << " have no modification time: give --around\n";
     return 1;
   }
   const std::optional<TimeSpan> span = windowSpan(*centre, window);
   if (!span) {
-    err << "the newest modification time of the Seed files, " << *centre
+    err << kFindSeedLine << "the newest modification time of the files in "
+        << fullPath(options.seed) << ", " << *centre
         << " seconds since 1970, lies outside the years 0000 to 9999: give --around\n";
     return 1;
   }
@@ -574,20 +584,24 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   if (options.showProgress) settings.progress = progress.drawer();
   const SearchResult result = search.find(seedValueOf(*centre), window, settings);
   progress.wipe();
-  if (!reportThreads(result, settings.threads, err)) return 1;
+  if (!reportThreads(result, settings.threads, kFindSeedLine, err)) return 1;
   if (result.end == SearchEnd::Stopped) {
-    err << "the search was stopped before its end\n";
+    err << kFindSeedLine << "the search was stopped before its end\n";
     return 130;
   }
   if (result.end == SearchEnd::NoneMatched) {
     if (window == kSeedValueCount) {
-      err << "no seed value makes this Seed folder from this Clean folder\n";
+      err << kFindSeedLine << "no seed value makes the Seed folder " << fullPath(options.seed)
+          << " from the Clean folder " << fullPath(options.clean)
+          << ": it was made from other files, or changed since\n";
     } else if (window == 1) {
-      err << "the seed value of " << formatUtc(span->first)
-          << " does not make this Seed folder: widen --window or give --around\n";
+      err << kFindSeedLine << "the seed value of " << formatUtc(span->first)
+          << " does not make the Seed folder " << fullPath(options.seed)
+          << ": widen --window or give --around\n";
     } else {
-      err << "no seed value from " << formatUtc(span->first) << " to " << formatUtc(span->last)
-          << " makes this Seed folder: widen --window, give --around or search --all\n";
+      err << kFindSeedLine << "no seed value from " << formatUtc(span->first) << " to "
+          << formatUtc(span->last) << " makes the Seed folder " << fullPath(options.seed)
+          << ": widen --window, give --around or search --all\n";
     }
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -125,9 +126,10 @@ class ProgressLine {
   std::size_t shown_ = 0;
 };
 
-// Says on err why no thread or only some of the wanted ones could be started; false when none
-// was.
-bool reportThreads(const SearchResult& result, unsigned wanted, std::ostream& err);
+// Says on err, each line beginning with lineStart, why no thread or only some of the wanted ones
+// could be started; false when none was.
+bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
+                   std::ostream& err);
 
 // The newest modification time of the Seed files, in seconds since 1970: the centre of a search
 // after the classic tool, which writes them in the second of its seed value or just after.

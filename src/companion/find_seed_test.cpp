@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "codepairs/code_pairs.h"
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
 #include "companion/time_text.h"
@@ -359,8 +360,8 @@ TEST(RunFindSeedTest, StopOrNoThreadEndsWithoutAClaim) {
     std::string errorStart;
   };
   const Case cases[] = {
-      {true, true, 130, "the search was stopped before its end\n"},
-      {false, false, 1, "cannot start a thread to search with: "},
+      {true, true, 130, "ostravale find-seed: the search was stopped before its end\n"},
+      {false, false, 1, "ostravale find-seed: cannot start a thread to search with: "},
   };
   for (const Case& c : cases) {
     FindSeedOptions options = optionsIn(folder);
@@ -393,7 +394,8 @@ TEST(RunFindSeedTest, FewerThreadsThanAskedForAreNamedAndTheSearchGoesOn) {
   std::ostringstream err;
   EXPECT_EQ(runFindSeed(options, out, err), 0);
   EXPECT_EQ(out.str().rfind("seed value " + made + "\n", 0), 0u) << out.str();
-  EXPECT_EQ(err.str().rfind("only 1 of 3 threads could be started (", 0), 0u) << err.str();
+  EXPECT_EQ(err.str().rfind("ostravale find-seed: only 1 of 3 threads could be started (", 0), 0u)
+      << err.str();
   EXPECT_NE(err.str().find("; the search ran on that one\n"), std::string::npos) << err.str();
 }
 
@@ -424,8 +426,17 @@ TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
   EXPECT_EQ(runFindSeed(options, out, err), 1);
   EXPECT_EQ(out.str(), "");
   // The same lines as verify's for the files that keep the folder from being a seed at all.
-  EXPECT_NE(err.str().find("X013.BIN: expected a file of "), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("no seed value can make this Seed folder"), std::string::npos);
+  const std::string seed = fullPath(folder.path() / "Seed");
+  EXPECT_EQ(
+      err.str().rfind(
+          "ostravale find-seed: " + seed + test::native("/X013.BIN") + ": expected a file of ", 0),
+      0u)
+      << err.str();
+  EXPECT_NE(err.str().find("\nostravale find-seed: no seed value can make the Seed folder " + seed +
+                           " from the Clean folder " + fullPath(folder.path() / "Clean") +
+                           ": ostravale verify tells more of what is wrong\n"),
+            std::string::npos)
+      << err.str();
 }
 
 TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
@@ -437,13 +448,16 @@ TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
   };
   // Far from the clock's time that generate took.
   const std::int64_t around = 0x80000000LL + std::int64_t{1766361600};
+  const std::string seed = fullPath(folder.path() / "Seed");
   const Case cases[] = {
       {1,
-       "the seed value of 2094-01-09 03:14:08 UTC does not make this Seed folder: widen --window "
-       "or give --around\n"},
+       "ostravale find-seed: the seed value of 2094-01-09 03:14:08 UTC does not make the Seed "
+       "folder " +
+           seed + ": widen --window or give --around\n"},
       {3,
-       "no seed value from 2094-01-09 03:14:07 UTC to 2094-01-09 03:14:09 UTC makes this Seed "
-       "folder: widen --window, give --around or search --all\n"},
+       "ostravale find-seed: no seed value from 2094-01-09 03:14:07 UTC to 2094-01-09 03:14:09 "
+       "UTC makes the Seed folder " +
+           seed + ": widen --window, give --around or search --all\n"},
   };
   for (const Case& c : cases) {
     FindSeedOptions options = optionsIn(folder);
@@ -465,7 +479,8 @@ TEST(RunFindSeedTest, AroundOutOfReachIsRefusedBeforeReading) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runFindSeed(options, out, err), 2);
-  EXPECT_EQ(err.str(), *aroundProblem(*options.around, options.window) + "\n");
+  EXPECT_EQ(err.str(),
+            "ostravale find-seed: " + *aroundProblem(*options.around, options.window) + "\n");
 }
 
 }  // namespace

@@ -1,40 +1,14 @@
 #pragma once
 
 #include <filesystem>
-#include <iosfwd>
-#include <optional>
-#include <string_view>
 
-#include "core/file_store.h"
 #include "platform/platform.h"
 
 namespace ostravale {
 
-// The tool's paths "Clean\NAME.BIN" and "Seed\NAME.BIN" on two folders chosen by the player.
-// Files of the Clean folder are only ever read: a write to a Clean path is refused.
-class FolderFileStore : public FileStore {
- public:
-  FolderFileStore(std::filesystem::path clean, std::filesystem::path seed);
-
-  ReadResult read(std::string_view path) override;
-  WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
-
- private:
-  enum class Folder { Clean, Seed };
-  struct Route {
-    Folder folder;
-    std::string_view rest;
-  };
-  static std::optional<Route> route(std::string_view path);
-  DiskFileStore& storeOf(Folder folder) { return folder == Folder::Clean ? clean_ : seed_; }
-
-  DiskFileStore clean_;
-  DiskFileStore seed_;
-  bool seedInClean_;  // the Seed folder is the Clean folder or lies in it: never written
-};
-
-// True for an existing folder; otherwise false after a line on err naming it as the folder of
-// role ("Clean", "Seed").
-bool isFolder(const std::filesystem::path& folder, std::string_view role, std::ostream& err);
+// The tool's paths "Clean\NAME.BIN" and "Seed\NAME.BIN" on two folders chosen by the player,
+// with every promise of the disk store: Clean is only ever read, and nothing is written over
+// what it reaches.
+DiskFileStore folderStore(const std::filesystem::path& clean, const std::filesystem::path& seed);
 
 }  // namespace ostravale

@@ -24,7 +24,7 @@ class FolderFileStoreTest : public ::testing::Test {
 };
 
 TEST_F(FolderFileStoreTest, ToolPathsReachTheChosenFoldersWhateverTheCase) {
-  FolderFileStore store(clean_, seed_);
+  DiskFileStore store = folderStore(clean_, seed_);
   for (const char* path : {"Clean\\X1BAlSA.BIN", "clean\\x1balsa.bin", "CLEAN/X1BALSA.BIN"}) {
     const ReadResult read = store.read(path);
     EXPECT_EQ(read.status, ReadStatus::Ok) << path;
@@ -36,7 +36,7 @@ TEST_F(FolderFileStoreTest, ToolPathsReachTheChosenFoldersWhateverTheCase) {
 }
 
 TEST_F(FolderFileStoreTest, NeverWritesCleanNorPathsOutsideBothFolders) {
-  FolderFileStore store(clean_, seed_);
+  DiskFileStore store = folderStore(clean_, seed_);
   const std::vector<std::uint8_t> bytes{9};
   for (const char* path : {"Clean\\X1BALSA.BIN", "Clean\\NEW.BIN", "Other\\X013.BIN", "X013.BIN"}) {
     EXPECT_EQ(store.write(path, bytes).status, WriteStatus::CannotOpen) << path;
@@ -50,7 +50,7 @@ TEST_F(FolderFileStoreTest, NeverWritesCleanNorPathsOutsideBothFolders) {
 }
 
 TEST_F(FolderFileStoreTest, SeedFolderThatIsTheCleanFolderIsNeverWritten) {
-  FolderFileStore same(clean_, clean_);
+  DiskFileStore same = folderStore(clean_, clean_);
   EXPECT_EQ(same.write("Seed\\X1BAlSA.BIN", std::vector<std::uint8_t>{9}).status,
             WriteStatus::CannotOpen);
   EXPECT_EQ(readFile(clean_ / "X1BALSA.BIN"), (std::vector<std::uint8_t>{1, 2}));
@@ -58,7 +58,7 @@ TEST_F(FolderFileStoreTest, SeedFolderThatIsTheCleanFolderIsNeverWritten) {
 
 TEST_F(FolderFileStoreTest, SeedFileLinkedToACleanFileIsNotWrittenThrough) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
-  FolderFileStore apart(clean_, seed_);
+  DiskFileStore apart = folderStore(clean_, seed_);
   std::filesystem::create_symlink(clean_ / "X1BALSA.BIN", seed_ / "X1BALSA.BIN");
   EXPECT_EQ(apart.write("Seed\\X1BAlSA.BIN", std::vector<std::uint8_t>{9}).status,
             WriteStatus::CannotOpen);

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/game_files.h"
@@ -24,16 +26,23 @@ namespace {
 
 // Keeps the terminal for the seed value and fingerprint: the 78 name lines and the closing line
 // are left out, every other line of the run goes to err, where each failing file also has a
-// line of its own naming it and the reason.
+// line of its own naming it in full and the reason.
 class GenerateConsole final : public Console {
  public:
-  explicit GenerateConsole(std::ostream& err) : err_(err) {}
+  GenerateConsole(std::ostream& err, const GenerateOptions& options)
+      : err_(err), clean_(fullPath(options.clean)), seed_(fullPath(options.out)) {}
 
   void printLine(std::string_view line) override {
-    if (line != kClosingLine && !isStagedName(line)) err_ << line << "\n" << std::flush;
+    if (line.starts_with("MISSING FILE ")) filesWereMissing = true;
+    if (line != kClosingLine && !isStagedName(line))
+      err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
   }
-  void printProblem(std::string_view line) override { err_ << line << "\n" << std::flush; }
+  void printProblem(std::string_view line) override {
+    err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
+  }
   void pauseForKey() override {}
+
+  bool filesWereMissing = false;
 
  private:
   static bool isStagedName(std::string_view line) {
@@ -43,37 +52,38 @@ class GenerateConsole final : public Console {
     return false;
   }
 
+  // The run names files by tool paths ("Seed/X019.BIN: ...", "READ ERROR Seed\\X013.BIN"); the
+  // player named the folders, so each path is shown in full.
+  std::string inFull(std::string_view line) const {
+    const std::string separator = systemPath("/");
+    std::string shown;
+    for (std::size_t at = 0; at < line.size();) {
+      bool replaced = false;
+      for (const auto& [folder, full] : {std::pair{std::string_view("Clean"), &clean_},
+                                         std::pair{std::string_view("Seed"), &seed_}}) {
+        const std::string_view rest = line.substr(at);
+        const bool wordStart = at == 0 || line[at - 1] == ' ';
+        if (wordStart && rest.starts_with(folder) && rest.size() > folder.size() &&
+            (rest[folder.size()] == '\\' || rest[folder.size()] == '/')) {
+          shown += *full + separator;
+          at += folder.size() + 1;
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) shown += line[at++];
+    }
+    return shown;
+  }
+
   std::ostream& err_;
+  std::string clean_;
+  std::string seed_;
 };
-
-// A spoiler named like one of the files of the seed in the output folder would replace it.
-// The output folder may not exist yet, so the two folders are compared as paths.
-bool namesASeedFile(const std::filesystem::path& spoiler, const std::filesystem::path& out) {
-  const std::filesystem::path folder =
-      spoiler.parent_path().empty() ? std::filesystem::path(".") : spoiler.parent_path();
-  if (!liesWithin(folder, out) || !liesWithin(out, folder)) return false;
-  return GameFiles::indexOf("Seed\\" + spoiler.filename().string()).has_value() &&
-         foldPath(spoiler.extension().string()) == ".BIN";
-}
-
-// Why an output path may not be used, or nothing.
-std::optional<std::string> outputRefusal(const GenerateOptions& options) {
-  if (liesWithin(options.out, options.clean)) {
-    return "the output folder " + options.out.string() + " lies in the Clean folder";
-  }
-  if (!options.spoiler) return std::nullopt;
-  if (liesWithin(*options.spoiler, options.clean)) {
-    return "the spoiler log " + options.spoiler->string() + " lies in the Clean folder";
-  }
-  if (namesASeedFile(*options.spoiler, options.out)) {
-    return "the spoiler log " + options.spoiler->string() + " is a file of the seed";
-  }
-  return std::nullopt;
-}
 
 // The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
 int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, const MadeSeed& made,
-                    FileStore& folders, std::ostream& err) {
+                    DiskFileStore& folders, std::ostream& err) {
   MemoryFileStore seedAndClean = made.files;
   for (std::string_view name : kStagingList) {
     const ReadResult clean = folders.read(gameFilePath("Clean", name));
@@ -84,49 +94,77 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
                           ? SpoilerFormat::Json
                           : SpoilerFormat::Text;
   std::ostringstream text;
-  const int status = writeSpoiler(seedAndClean, format, seedValue, text, err);
-  const std::string bytes = text.str();
-  std::filesystem::path folder = options.spoiler->parent_path();
-  if (folder.empty()) folder = ".";
-  DiskFileStore disk(folder);
-  const WriteResult written =
-      disk.write(options.spoiler->filename().string(),
-                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  // Its proof begins at the seed value it was made with.
+  SpoilerSource source{kGenerateLine, options.clean, options.out};
+  source.centre = seedValue;
+  const int status = writeSpoiler(seedAndClean, format, text, err, source);
+  const std::string bytes = withSystemLineEnds(text.str());
+  const WriteResult written = folders.writeExactly(
+      *options.spoiler,
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (written.status != WriteStatus::Ok) {
-    err << "cannot write the spoiler log " << options.spoiler->string() << ": " << written.reason
-        << "\n";
+    err << kGenerateLine << "cannot write the spoiler log " << fullPath(*options.spoiler) << ": "
+        << written.reason << ": give --spoiler another file, or run ostravale spoiler later\n";
     return 1;
   }
   return status;
 }
 
+// The player's words for a refusal of the store.
+std::string refusalText(std::string_view what, const std::filesystem::path& path,
+                        std::string_view reason) {
+  std::string text = std::string(what) + " " + fullPath(path);
+  if (reason == kSourceFolderRefusal) return text + " lies in the Clean folder";
+  if (reason == kSeedFileRefusal) return text + " is a file of the seed";
+  return "cannot use " + text + ": " + std::string(reason);
+}
+
 }  // namespace
 
 int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream& err) {
-  if (!isFolder(options.clean, "Clean", err)) return 2;
-  if (const auto refusal = outputRefusal(options)) {
-    err << *refusal << "\n";
+  DiskFileStore store = folderStore(options.clean, options.out);
+  const DiskFileStore::MadeFolders made = store.makeOutputFolder();
+  if (made.problem) {
+    err << kGenerateLine
+        << (*made.problem == kSourceFolderRefusal
+                ? refusalText("the output folder", options.out, *made.problem) + " " +
+                      fullPath(options.clean) + ": give --out a folder outside it"
+                : "cannot make the folder " + fullPath(options.out) + ": " + *made.problem +
+                      ": give --out another folder")
+        << "\n";
     return 2;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(options.out, ec);
-  if (ec || !std::filesystem::is_directory(options.out)) {
-    err << "cannot make the folder " << options.out.string() << ": "
-        << (ec ? ec.message() : "a file of that name is in the way") << "\n";
-    return 2;
+  if (options.spoiler) {
+    if (const auto refusal = store.refusalOfExactly(*options.spoiler)) {
+      err << kGenerateLine << refusalText("the spoiler log", *options.spoiler, *refusal)
+          << ": give --spoiler another file\n";
+      // Bad usage touches nothing: the folders just made go again.
+      for (auto it = made.made.rbegin(); it != made.made.rend(); ++it) {
+        std::error_code ec;
+        std::filesystem::remove(*it, ec);
+      }
+      return 2;
+    }
   }
 
   const std::uint32_t seedValue = options.seedValue.value_or(clockSeedValue());
   out << "seed value " << seedValue << "\n" << std::flush;
-  FolderFileStore store(options.clean, options.out);
-  GenerateConsole console(err);
+  GenerateConsole console(err, options);
   LcgRandom generator(seedValue);
   // The run has read its files back: the seed in memory is the seed in the folder.
-  MadeSeed made = makeSeed(store, console, generator);
-  if (made.status != 0) return 1;
-  out << "fingerprint " << fingerprint(GameFiles::read(made.files, "Seed")) << "\n" << std::flush;
+  MadeSeed seed = makeSeed(store, console, generator);
+  if (seed.status != 0) {
+    err << kGenerateLine << "the seed in " << fullPath(options.out)
+        << (console.filesWereMissing
+                ? " is incomplete: copy the missing files from the disc into " +
+                      fullPath(options.clean) + ", then run again"
+                : " is not to be used: put right what the lines above say, then run again")
+        << "\n";
+    return 1;
+  }
+  out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
-  return writeSpoilerLog(options, seedValue, made, store, err);
+  return writeSpoilerLog(options, seedValue, seed, store, err);
 }
 
 }  // namespace ostravale

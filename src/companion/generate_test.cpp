@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
@@ -48,7 +49,7 @@ TEST(GenerateTest, MakesTheClassicRunsFilesIntoANewFolderAndPrintsValueAndFinger
   EXPECT_EQ(snapshotFolder(folder.path() / "made" / "here"),
             snapshotFolder(classic.path() / "Seed"));
   EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore);
-  FolderFileStore store(classic.path() / "Clean", classic.path() / "Seed");
+  DiskFileStore store = folderStore(classic.path() / "Clean", classic.path() / "Seed");
   EXPECT_EQ(outcome.out, "seed value 987654321\nfingerprint " +
                              fingerprint(GameFiles::read(store, "Seed")) + "\n");
 }
@@ -61,8 +62,14 @@ TEST(GenerateTest, WritesTheSpoilerAsJsonOrTextByItsName) {
     const Outcome outcome =
         generate({5u, folder.path() / "Clean", folder.path() / "Seed", spoiler});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    std::ifstream in(spoiler);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes = test::readFile(spoiler);
+    std::string text(bytes.begin(), bytes.end());
+    // A text file as the system's editors expect it: CR LF line ends on Windows, LF elsewhere.
+    const auto lineEnds = std::count(text.begin(), text.end(), '\n');
+    ASSERT_GT(lineEnds, 300) << name;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), test::kWindows ? lineEnds : 0) << name;
+    EXPECT_EQ(text.find("\r\r"), std::string::npos) << name;
+    std::erase(text, '\r');
     const bool json = std::string(name).ends_with(".json");
     EXPECT_EQ(nlohmann::json::accept(text), json) << name;
     EXPECT_NE(text.find(json ? "\"codePairs\"" : "Code pairs"), std::string::npos) << name;
@@ -77,16 +84,33 @@ TEST(GenerateTest, MissingCleanFileFailsWithTheRunsLinesAndNoFingerprint) {
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "seed value 5\n");
-  EXPECT_EQ(outcome.err.rfind(
-                "Clean\\X1RINO.BIN: cannot read: " + std::generic_category().message(ENOENT) +
-                    "\nMISSING FILE X1RINO.BIN MISSING FILE\n"
-                    "Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the Clean Folder "
-                    "then restart the .exe \n"
-                    "COPY ERROR\n",
-                0),
-            0u)
-      << outcome.err;
+  // Every line says which program wrote it; files by their full paths; at the end what to do.
+  const std::string clean = fullPath(folder.path() / "Clean");
+  EXPECT_EQ(outcome.err,
+            "ostravale generate: " + clean + test::native("/X1RINO.BIN") +
+                ": cannot read: " + std::generic_category().message(ENOENT) +
+                "\nostravale generate: MISSING FILE X1RINO.BIN MISSING FILE\n"
+                "ostravale generate: Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the "
+                "Clean Folder then restart the .exe \n"
+                "ostravale generate: COPY ERROR\n"
+                "ostravale generate: the seed in " +
+                fullPath(folder.path() / "Seed") +
+                " is incomplete: copy the missing files from the disc into " + clean +
+                ", then run again\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "s.txt"));
+}
+
+// The run's own lines name files of Seed by the tool's path; generate names the folder it wrote.
+TEST(GenerateTest, ShortFileIsNamedByItsFullPath) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::resize_file(folder.path() / "Clean" / "X1MARY.BIN", 100);
+  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
+  EXPECT_EQ(outcome.status, 1);
+  const std::string line = "ostravale generate: SHORT FILE " + fullPath(folder.path() / "Seed") +
+                           test::native("/X1MARY.BIN") + ": ";
+  EXPECT_EQ(outcome.err.rfind(line, 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find(" writes past its end skipped\n"), std::string::npos) << outcome.err;
 }
 
 TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
@@ -95,7 +119,13 @@ TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
   std::filesystem::create_directories(folder.path() / "Seed" / "X019.BIN");
   const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "Seed\\X019.BIN: cannot replace: a folder\nCOPY ERROR\n");
+  const std::string seed = fullPath(folder.path() / "Seed");
+  EXPECT_EQ(outcome.err, "ostravale generate: " + seed + test::native("/X019.BIN") +
+                             ": cannot replace: a folder\nostravale generate: COPY ERROR\n"
+                             "ostravale generate: the seed in " +
+                             seed +
+                             " is not to be used: put right what the lines above say, then run "
+                             "again\n");
 }
 
 TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {
@@ -156,15 +186,51 @@ INSTANTIATE_TEST_SUITE_P(
                       "is a file of the seed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Beside the seed it describes, under a name that differs from another file's only in its
+// letter case: the spoiler log is written there, and the other file keeps its bytes.
+TEST(GenerateTest, SpoilerBesideTheSeedIsWrittenAtExactlyItsName) {
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  // On Windows both spellings name one file.
+  if (!test::kWindows) test::writeFile(folder.path() / "Seed" / "SPOILER.TXT", {1, 2});
+  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed",
+                                    folder.path() / "Seed" / "spoiler.txt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_FALSE(test::readFile(folder.path() / "Seed" / "spoiler.txt").empty());
+  if (!test::kWindows) {
+    EXPECT_EQ(test::readFile(folder.path() / "Seed" / "SPOILER.TXT"),
+              (std::vector<std::uint8_t>{1, 2}));
+  }
+}
+
+// A link of Clean to a file that is not there yet: the spoiler log must not become it.
+TEST(GenerateTest, SpoilerNamedByALinkOfCleanIsRefused) {
+  if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::filesystem::create_symlink("../notes.txt", folder.path() / "Clean" / "README.TXT");
+  const auto before = snapshotFolder(folder.path());
+  const Outcome outcome =
+      generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "notes.txt"});
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_NE(outcome.err.find("a file the seed is made from links to it"), std::string::npos)
+      << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "notes.txt"));
+  EXPECT_TRUE(snapshotFolder(folder.path()) == before);
+}
+
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   TempFolder folder;
   writeSampleFolder(folder.path());
   test::writeFile(folder.path() / "elsewhere.txt", {1, 2});
   std::filesystem::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "s.txt");
+  const auto seedBefore = snapshotFolder(folder.path() / "Seed");
   const Outcome outcome =
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
-  EXPECT_EQ(outcome.status, 1);
+  // Refused before the seed is made, as bad usage.
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(snapshotFolder(folder.path() / "Seed") == seedBefore);
   EXPECT_NE(outcome.err.find("a symbolic link, not written through"), std::string::npos)
       << outcome.err;
   EXPECT_EQ(test::readFile(folder.path() / "elsewhere.txt"), (std::vector<std::uint8_t>{1, 2}));

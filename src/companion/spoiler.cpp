@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "codepairs/code_pairs.h"
-#include "companion/find_seed.h"
+#include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/seed_proof.h"
@@ -15,6 +15,7 @@
 #include "companion/verify.h"
 #include "recruit/recruit_substitutions.h"
 #include "recruit/recruit_table.h"
+#include "seed/write_places.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
 #include "treasure/slot_table.h"
@@ -32,6 +33,11 @@ constexpr int kJsonFormat = 1;
 std::string stagedName(std::string_view nameOrPath) {
   const std::string name = GameFiles::displayName(nameOrPath);
   return name.substr(0, name.size() - 4);  // without ".BIN"
+}
+
+// "/games/Seed/X019.BIN: ...": a line about a file of folder that starts with its name.
+std::string inFolder(const std::filesystem::path& folder, std::string_view line) {
+  return fullPath(folder) + systemPath("/") + std::string(line);
 }
 
 std::int32_t idOf(std::int32_t recruit) {
@@ -141,27 +147,27 @@ void readTreasure(const GameFiles& seed, const RosterOrders& orders, Spoiler& sp
 
 }  // namespace
 
-std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::uint32_t centre, std::ostream& err, std::uint64_t window) {
+std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean, std::ostream& err,
+                                   const SpoilerSource& source) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
-      err << file.name << ".BIN cannot be read from the Seed folder: " << file.reason << "\n";
+      err << source.lineStart << inFolder(source.seed, GameFiles::displayName(file.name))
+          << " cannot be read: " << file.reason << ": make the seed again\n";
       return std::nullopt;
     }
   }
   const RosterReading roster = readRoster(seed);
   if (!roster.orders || !roster.drawnPosition) {
-    err << "the scenario files of this Seed folder name no whole roster: ostravale verify tells "
-           "what is wrong\n";
+    err << source.lineStart << "the scenario files of the Seed folder " << fullPath(source.seed)
+        << " name no whole roster: ostravale verify tells what is wrong\n";
     return std::nullopt;
   }
   Spoiler spoiler;
   spoiler.fingerprint = fingerprint(seed);
-  if (clean == nullptr) {
-    spoiler.notVerified = "no Clean folder";
-  } else {
-    spoiler.problems = judgeSeed(*clean, seed, centre, proofSettings(), window).problemCount();
-    if (!spoiler.problems) spoiler.notVerified = "no thread to search the seed values with";
+  if (clean != nullptr) {
+    spoiler.problems =
+        judgeSeed(*clean, seed, source.centre, proofSettings(), source.window).problemCount();
+    if (!spoiler.problems) spoiler.unverified = "no thread to search the seed values with";
   }
   readRecruits(roster, spoiler);
   spoiler.sceneCharacter = idOf(*roster.drawnRecruit);
@@ -178,7 +184,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
 void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
   out << "fingerprint " << spoiler.fingerprint;
   if (!spoiler.problems) {
-    out << ", not verified (" << spoiler.notVerified << ")\n";
+    out << ", not verified (" << spoiler.unverified << ")\n";
   } else if (*spoiler.problems == 0) {
     out << ", verified sound\n";
   } else {
@@ -269,14 +275,36 @@ void printSpoilerJson(const Spoiler& spoiler, std::ostream& out) {
   out << json.dump(2) << "\n";
 }
 
-int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
-                 std::ostream& err, std::uint64_t window) {
+int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std::ostream& err,
+                 const SpoilerSource& source) {
   const GameFiles seed = GameFiles::read(store, "Seed");
   const GameFiles clean = GameFiles::read(store, "Clean");
-  const bool haveClean = std::all_of(clean.all().begin(), clean.all().end(),
-                                     [](const GameFile& file) { return file.readable(); });
-  const auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, centre, err, window);
+  const auto unreadable = std::find_if(clean.all().begin(), clean.all().end(),
+                                       [](const GameFile& file) { return !file.readable(); });
+  const bool haveClean = unreadable == clean.all().end();
+  // The bytes of an incomplete seed describe no seed a player could have: no spoiler of them.
+  const std::vector<Problem> incomplete =
+      haveClean ? wholeFileProblems(clean, seed, possibleWritePlaces())
+                : seedFileProblems(seed, possibleWritePlaces());
+  if (!incomplete.empty()) {
+    for (const Problem& problem : incomplete)
+      err << source.lineStart << inFolder(source.seed, problemLine(problem)) << "\n";
+    err << source.lineStart << "the seed in " << fullPath(source.seed)
+        << " is incomplete, so it has no spoiler and no fingerprint: make it again "
+           "(ostravale generate, or ostravale-randomizer)\n";
+    return 1;
+  }
+  auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, err, source);
   if (!spoiler) return 1;
+  if (!haveClean) {
+    const bool noneThere =
+        std::all_of(clean.all().begin(), clean.all().end(),
+                    [](const GameFile& file) { return file.status == ReadStatus::CannotOpen; });
+    spoiler->unverified = noneThere
+                              ? "no game files in " + fullPath(source.clean)
+                              : inFolder(source.clean, GameFiles::displayName(unreadable->name)) +
+                                    " cannot be read: " + unreadable->reason;
+  }
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);
   } else {
@@ -286,11 +314,11 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, s
 }
 
 int runSpoiler(const SpoilerOptions& options, std::ostream& out, std::ostream& err) {
-  if (!isFolder(options.seed, "Seed", err)) return 2;
-  FolderFileStore store(options.clean, options.seed);
-  const std::uint32_t centre = seedValueOf(newestModificationTime(options.seed).value_or(0));
-  return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, centre, out,
-                      err);
+  DiskFileStore store = folderStore(options.clean, options.seed);
+  SpoilerSource source{kSpoilerLine, options.clean, options.seed};
+  source.centre = seedValueOf(newestModificationTime(options.seed).value_or(0));
+  return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, out, err,
+                      source);
 }
 
 }  // namespace ostravale

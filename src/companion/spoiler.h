@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "companion/find_seed.h"
@@ -50,8 +51,8 @@ struct CodePairSpoiler {
 // What a stuck player may want to know about a seed, read back from its files.
 struct Spoiler {
   std::string fingerprint;
-  std::optional<std::size_t> problems;   // verify's count, when it could judge the folder
-  std::string notVerified;               // why it could not: no Clean folder, say
+  std::optional<std::size_t> problems;   // verify's count, when a Clean folder was there to check
+  std::string unverified;                // without problems: why the seed was not checked
   std::vector<RecruitSpoiler> recruits;  // the 19 join positions in story order
   std::size_t sceneAfter = 0;            // recruits[0 .. sceneAfter) come before the X1BTL114 scene
   std::int32_t sceneCharacter = 0;
@@ -62,22 +63,32 @@ struct Spoiler {
   std::vector<CodePairSpoiler> codePairs;
 };
 
-// The spoiler of a Seed folder, or a line on err and nullopt when its files do not form a
-// roster. clean may be nullptr: then nothing is verified. Else verify judges the folder, its
-// search of the seed values beginning at centre (window: as judgeSeed takes it).
-std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean,
-                                   std::uint32_t centre, std::ostream& err,
-                                   std::uint64_t window = kSeedValueCount);
+// How the spoiler's lines on err begin, and the folders it names in them.
+struct SpoilerSource {
+  std::string_view lineStart = "ostravale spoiler: ";
+  std::filesystem::path clean = "Clean";
+  std::filesystem::path seed = "Seed";
+  // Where verify's search of the seed values begins, and the candidates it covers (as judgeSeed
+  // takes them).
+  std::uint32_t centre = 0;
+  std::uint64_t window = kSeedValueCount;
+};
+
+// The spoiler of a whole Seed folder, or a line on err and nullopt when its files do not form a
+// roster. clean may be nullptr: then nothing is verified.
+std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean, std::ostream& err,
+                                   const SpoilerSource& source = {});
 
 void printSpoilerText(const Spoiler& spoiler, std::ostream& out);
 void printSpoilerJson(const Spoiler& spoiler, std::ostream& out);
 
 enum class SpoilerFormat { Text, Json };
 
-// Reads "Seed\..." and, to verify, "Clean\..." through store, each file once, and verifies from
-// centre. Returns 0, or 1 after a line on err.
-int writeSpoiler(FileStore& store, SpoilerFormat format, std::uint32_t centre, std::ostream& out,
-                 std::ostream& err, std::uint64_t window = kSeedValueCount);
+// Reads "Seed\..." and, to verify, "Clean\..." through store. Returns 0, or 1 after lines on err:
+// a seed with a file that is missing, unreadable, shorter than the places the tool writes or of
+// another size than its Clean file is incomplete, and has neither spoiler nor fingerprint.
+int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std::ostream& err,
+                 const SpoilerSource& source = {});
 
 struct SpoilerOptions {
   std::filesystem::path clean = "Clean";

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
 #include "recruit/recruit_table.h"
@@ -36,10 +38,18 @@ struct KeptRun {
   PatchOutcome outcome;
 };
 
+// A spoiler whose proof begins at the seed value.
+SpoilerSource searchedFrom(std::uint32_t centre) {
+  SpoilerSource source;
+  source.centre = centre;
+  return source;
+}
+
 Json spoilerJson(MemoryFileStore& store, std::uint32_t seedValue) {
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Json, seedValue, out, err), 0) << err.str();
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Json, out, err, searchedFrom(seedValue)), 0)
+      << err.str();
   return Json::parse(out.str());
 }
 
@@ -112,7 +122,7 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
   MemoryFileStore store = sampleSeedStore(3);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, 3, out, err), 0) << err.str();
+  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(3)), 0) << err.str();
   const std::string text = out.str();
   const auto early6 = text.find("\n  early 6 ");
   const auto scene = text.find("\n  scene ");
@@ -131,7 +141,7 @@ TEST(SpoilerTest, FileOfAnotherSeedIsNotVerifiedSound) {
   store.write("Seed\\X013.BIN", *sampleSeedStore(100).find("Seed\\X013.BIN"));
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, 200, out, err), 0) << err.str();
+  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(200)), 0) << err.str();
   EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
             "fingerprint " + fingerprint(GameFiles::read(store, "Seed")) +
                 ", 1 problem (ostravale verify lists them)");
@@ -146,13 +156,82 @@ TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
   EXPECT_TRUE(spoilerJson(seedOnly, 3)["problems"].is_null());
 }
 
+struct IncompleteCase {
+  std::string name;
+  std::string removed;                 // the files whose folded paths start with it are left out
+  std::optional<std::string> emptied;  // a file of Seed written with no bytes
+  int status;
+  // Status 1: the start of the line on err after "ostravale spoiler: " and the Seed folder.
+  // Status 0: how the first line on out ends, {C} standing for the Clean folder.
+  std::string text;
+  friend void PrintTo(const IncompleteCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SpoilerIncompleteTest : public ::testing::TestWithParam<IncompleteCase> {};
+
+// A seed with a file missing or cut gives no spoiler and no fingerprint, and says which file; a
+// Clean folder with a file missing still lets the spoiler be told, and says which file kept it
+// from being verified.
+TEST_P(SpoilerIncompleteTest, NamesTheFileAndGivesNoFingerprintOfAnIncompleteSeed) {
+  const IncompleteCase& c = GetParam();
+  const MemoryFileStore full = sampleSeedStore(3);
+  MemoryFileStore store;
+  for (const std::string& held : full.paths()) {
+    if (!foldPath(held).starts_with(c.removed)) store.write(held, *full.find(held));
+  }
+  if (c.emptied) store.write(*c.emptied, {});
+  const SpoilerSource source{"ostravale spoiler: ", "/games/Clean", "/games/Seed"};
+  const std::string seed = fullPath(source.seed);
+  const std::string clean = fullPath(source.clean);
+  for (const SpoilerFormat format : {SpoilerFormat::Text, SpoilerFormat::Json}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(writeSpoiler(store, format, out, err, source), c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(out.str(), "");
+      EXPECT_TRUE(err.str().starts_with("ostravale spoiler: " + seed + c.text)) << err.str();
+      EXPECT_TRUE(err.str().ends_with(
+          "\nostravale spoiler: the seed in " + seed +
+          " is incomplete, so it has no spoiler and no fingerprint: make it again (ostravale "
+          "generate, or ostravale-randomizer)\n"))
+          << err.str();
+    } else if (format == SpoilerFormat::Text) {
+      EXPECT_EQ(err.str(), "");
+      const std::string first = out.str().substr(0, out.str().find('\n'));
+      EXPECT_TRUE(first.starts_with("fingerprint ")) << first;
+      std::string end = c.text;
+      end.replace(end.find("{C}"), 3, clean);
+      EXPECT_TRUE(first.ends_with(end)) << first;
+    } else {
+      EXPECT_TRUE(Json::parse(out.str())["problems"].is_null());
+    }
+  }
+}
+
+const std::string kSeparator = test::native("/");
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SpoilerIncompleteTest,
+    ::testing::Values(IncompleteCase{"SeedFileMissing", "SEED/X1OBU.BIN", std::nullopt, 1,
+                                     kSeparator + "X1OBU.BIN: expected a file of "},
+                      IncompleteCase{"SeedFileEmptyWithClean", "-", "Seed\\X019.BIN", 1,
+                                     kSeparator + "X019.BIN: expected "},
+                      IncompleteCase{"SeedFileEmptyWithoutClean", "CLEAN/", "Seed\\X019.BIN", 1,
+                                     kSeparator + "X019.BIN: 0 bytes, shorter than the "},
+                      IncompleteCase{"CleanFileMissing", "CLEAN/X1MARY.BIN", std::nullopt, 0,
+                                     ", not verified ({C}" + kSeparator +
+                                         "X1MARY.BIN cannot be read: no such file)"},
+                      IncompleteCase{"NoCleanFiles", "CLEAN/", std::nullopt, 0,
+                                     ", not verified (no game files in {C})"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
   MemoryFileStore store = sampleCleanStore();
   for (const std::string& path : store.paths())
     store.write("Seed\\" + path.substr(6), *store.find(path));
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Text, 0, out, err), 1);
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(0)), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("no whole roster"), std::string::npos) << err.str();
 }

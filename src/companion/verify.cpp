@@ -6,6 +6,7 @@
 #include <set>
 
 #include "codepairs/code_pairs.h"
+#include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/seed_proof.h"
@@ -350,32 +351,37 @@ class Checker {
 
 }  // namespace
 
-std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed,
-                                       const WritePlaces& places) {
+namespace {
+
+// Without clean, the seed's files are judged alone: missing, unreadable or too short.
+std::vector<Problem> fileProblems(const GameFiles* clean, const GameFiles& seed,
+                                  const WritePlaces& places) {
   const auto bytes = [](std::size_t count) { return counted(count, "byte", "bytes"); };
   const auto none = [](const GameFile& file) {
     return file.reason.empty() ? std::string("none") : "none: " + file.reason;
   };
   std::vector<Problem> problems;
   for (std::size_t i = 0; i < seed.all().size(); ++i) {
-    const GameFile& cleanFile = clean[i];
+    const GameFile* cleanFile = clean != nullptr ? &(*clean)[i] : nullptr;
     const GameFile& seedFile = seed[i];
-    const auto written = places.find(foldPath(seedPath(cleanFile.name)));
+    const auto written = places.find(foldPath(seedPath(seedFile.name)));
     const std::size_t placeCount = written == places.end() ? 0 : written->second.size();
     const std::size_t needed =
         placeCount == 0 ? 0 : static_cast<std::size_t>(*written->second.rbegin()) + 1;
     auto report = [&](std::string expected, std::string found) {
       problems.push_back({i, std::nullopt, std::move(expected), std::move(found), {}});
     };
-    if (!cleanFile.readable()) {
-      report("a readable file in the Clean folder", none(cleanFile));
+    const std::string wanted =
+        cleanFile != nullptr ? "a file of " + bytes(cleanFile->bytes.size()) : "a file";
+    if (cleanFile != nullptr && !cleanFile->readable()) {
+      report("a readable file in the Clean folder", none(*cleanFile));
     } else if (seedFile.status == ReadStatus::CannotOpen ||
                seedFile.status == ReadStatus::Ambiguous) {
-      report("a file of " + bytes(cleanFile.bytes.size()), none(seedFile));
+      report(wanted, none(seedFile));
     } else if (!seedFile.readable()) {
-      report("a file of " + bytes(cleanFile.bytes.size()), "a file that cannot be read whole");
-    } else if (seedFile.bytes.size() != cleanFile.bytes.size()) {
-      report(bytes(cleanFile.bytes.size()), bytes(seedFile.bytes.size()));
+      report(wanted, "a file that cannot be read whole");
+    } else if (cleanFile != nullptr && seedFile.bytes.size() != cleanFile->bytes.size()) {
+      report(bytes(cleanFile->bytes.size()), bytes(seedFile.bytes.size()));
     } else if (seedFile.bytes.size() < needed) {
       // As short in Clean: the classic run calls it a short file, and so must verify.
       problems.push_back({i,
@@ -388,6 +394,17 @@ std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& 
     }
   }
   return problems;
+}
+
+}  // namespace
+
+std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed,
+                                       const WritePlaces& places) {
+  return fileProblems(&clean, seed, places);
+}
+
+std::vector<Problem> seedFileProblems(const GameFiles& seed, const WritePlaces& places) {
+  return fileProblems(nullptr, seed, places);
 }
 
 std::string problemLine(const Problem& problem) {
@@ -403,8 +420,7 @@ std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
 }
 
 int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err) {
-  if (!isFolder(options.clean, "Clean", err) || !isFolder(options.seed, "Seed", err)) return 2;
-  FolderFileStore store(options.clean, options.seed);
+  DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles seed = GameFiles::read(store, "Seed");
   const std::uint32_t centre =
@@ -418,7 +434,8 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   if (options.showProgress) settings.progress = progress.drawer();
   const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings);
   progress.wipe();
-  if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, err)) return 1;
+  if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
+    return 1;
   if (verdict.sound()) {
     out << "sound: the seed of seed value " << verdict.search.seedValue << ", fingerprint "
         << fingerprint(seed) << "\n";
@@ -428,12 +445,15 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
   if (verdict.rulesHold && verdict.search.rosterSeedValue) {
-    err << "no seed value makes this Seed folder: the files named differ from the seed of seed "
-           "value "
+    err << kVerifyLine << "no seed value makes the Seed folder " << fullPath(options.seed)
+        << ": the files named differ from the seed of seed value "
         << *verdict.search.rosterSeedValue << ", whose roster it holds\n";
   }
-  err << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")
-      << "\n";
+  err << kVerifyLine
+      << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")
+      << " in " << fullPath(options.seed)
+      << ": the seed there is not to be used; make it again (ostravale generate, or "
+         "ostravale-randomizer)\n";
   return 1;
 }
 

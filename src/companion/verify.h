@@ -35,6 +35,10 @@ std::string problemLine(const Problem& problem);
 std::vector<Problem> wholeFileProblems(const GameFiles& clean, const GameFiles& seed,
                                        const WritePlaces& places);
 
+// The same without a Clean folder to compare with: the files of seed that are missing,
+// unreadable or shorter than the places the tool writes in them.
+std::vector<Problem> seedFileProblems(const GameFiles& seed, const WritePlaces& places);
+
 // Everything that keeps seed from being a whole, consistent seed of clean, sorted by file in
 // staging list order, then offset.
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);

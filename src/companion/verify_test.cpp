@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
 #include "companion/seed_proof.h"
@@ -414,9 +415,13 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedWhoseRosterTheFolderHolds
   std::ostringstream err;
   EXPECT_EQ(runVerify(options, out, err), 1);
   EXPECT_EQ(out.str(), "X013.BIN: from another seed\n");
-  EXPECT_EQ(err.str(),
-            "no seed value makes this Seed folder: the files named differ from the seed of seed "
-            "value 200, whose roster it holds\n1 problem\n");
+  const std::string seed = fullPath(options.seed);
+  EXPECT_EQ(err.str(), "ostravale verify: no seed value makes the Seed folder " + seed +
+                           ": the files named differ from the seed of seed value 200, whose "
+                           "roster it holds\nostravale verify: 1 problem in " +
+                           seed +
+                           ": the seed there is not to be used; make it again (ostravale "
+                           "generate, or ostravale-randomizer)\n");
 }
 
 }  // namespace

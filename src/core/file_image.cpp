@@ -18,7 +18,7 @@ void WholeFileImage::loadImage(std::string_view path) {
   skippedWrites_ = 0;
   writable_ = false;
   if (report_.isBlocked(path)) return;
-  ReadResult result = store_.read(path);
+  ReadResult result = store_.readForPatch(path);
   if (result.status != ReadStatus::Ok) {
     report_.readFailed(path);
     return;
@@ -35,7 +35,9 @@ void WholeFileImage::pokeOutsideWindow(std::int32_t, std::int32_t) {
 void WholeFileImage::saveImage(std::string_view path) {
   if (writable_) {
     if (skippedWrites_ > 0) report_.writesSkipped(path, skippedWrites_);
-    if (store_.write(path, bytes_).status != WriteStatus::Ok) report_.writeFailed(path);
+    if (store_.writeBack(path, std::move(bytes_)).status != WriteStatus::Ok) {
+      report_.writeFailed(path);
+    }
   }
   bytes_.clear();
   setWindow(nullptr, 0, 0);

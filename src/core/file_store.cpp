@@ -1,5 +1,6 @@
 #include "core/file_store.h"
 
+#include <filesystem>
 #include <string>
 
 namespace ostravale {
@@ -14,6 +15,15 @@ std::string foldPath(std::string_view path) {
     }
   }
   return folded;
+}
+
+std::string systemPath(std::string_view path) {
+  constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::string shown(path);
+  for (char& c : shown) {
+    if (c == '\\' || c == '/') c = separator;
+  }
+  return shown;
 }
 
 }  // namespace ostravale

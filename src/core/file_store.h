@@ -8,7 +8,13 @@
 
 namespace ostravale {
 
-// CannotOpen: no such file, or not a regular file (a folder, a FIFO, a device, a socket).
+// No game file of the disc comes near this size (the places the tool writes lie in their first
+// 32 KiB); a larger file is refused before it is read, so that wrong files never fill the
+// memory: the 78 together stay below 1 GiB however large they are.
+inline constexpr std::uint64_t kLargestGameFile = std::uint64_t{8} << 20;
+
+// CannotOpen: no such file, not a regular file (a folder, a FIFO, a device, a socket), or a file
+// larger than kLargestGameFile.
 // Ambiguous: the folder holds two entries for the name, letter case aside.
 enum class ReadStatus { Ok, CannotOpen, Incomplete, Ambiguous };
 enum class WriteStatus { Ok, CannotOpen, Incomplete };
@@ -37,9 +43,28 @@ class FileStore {
   // link is never written through and a reader sees either the old or the new bytes. A file that
   // may not be replaced (read-only, a folder, a symbolic link) is CannotOpen.
   virtual WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
+
+  // The whole file for a caller that gives it back changed with writeBack(): a store in memory
+  // hands over its own bytes instead of a copy.
+  virtual ReadResult readForPatch(std::string_view path) { return read(path); }
+  virtual WriteResult writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {
+    return write(path, bytes);
+  }
+
+  // Ends this store's hold on the folders it writes, so that another run may write there while
+  // this one waits for the player; a later write takes the folder again.
+  virtual void release() {}
+
+  // Where a tool path such as "Clean" or "Seed\X013.BIN" leads, for the player's messages: the
+  // full path on disk where the store knows it.
+  virtual std::string locationOf(std::string_view path) const { return std::string(path); }
 };
 
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.
 std::string foldPath(std::string_view path);
+
+// The path with the system's own separator for '\' and '/' ("Seed/X013.BIN" on Linux,
+// "Seed\X013.BIN" on Windows): how a line for the player names a file.
+std::string systemPath(std::string_view path);
 
 }  // namespace ostravale

@@ -15,6 +15,19 @@ WriteResult MemoryFileStore::write(std::string_view path, std::span<const std::u
   return {};
 }
 
+ReadResult MemoryFileStore::readForPatch(std::string_view path) {
+  const auto it = files_.find(foldPath(path));
+  if (it == files_.end()) return {ReadStatus::CannotOpen, {}, "no such file"};
+  return {ReadStatus::Ok, std::move(it->second.bytes), {}};
+}
+
+WriteResult MemoryFileStore::writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {
+  auto [it, inserted] = files_.try_emplace(foldPath(path));
+  if (inserted) it->second.spelling = std::string(path);
+  it->second.bytes = std::move(bytes);
+  return {};
+}
+
 const std::vector<std::uint8_t>* MemoryFileStore::find(std::string_view path) const {
   const auto it = files_.find(foldPath(path));
   return it == files_.end() ? nullptr : &it->second.bytes;

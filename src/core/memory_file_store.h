@@ -17,6 +17,8 @@ class MemoryFileStore : public FileStore {
  public:
   ReadResult read(std::string_view path) override;
   WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
+  ReadResult readForPatch(std::string_view path) override;
+  WriteResult writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) override;
 
   // The bytes of a file, or nullptr when there is none.
   const std::vector<std::uint8_t>* find(std::string_view path) const;

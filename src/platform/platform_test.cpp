@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -41,8 +42,15 @@ class DiskFileStoreTest : public ::testing::Test {
   }
   std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
 
+  // Made at its first use, once the test has laid out the folders: a store lists each folder
+  // once, when it first reaches it.
+  DiskFileStore& store() {
+    if (!store_) store_.emplace(folder.path());
+    return *store_;
+  }
+
   TempFolder folder;
-  DiskFileStore store{folder.path()};
+  std::optional<DiskFileStore> store_;
 };
 
 struct ResolveCase {
@@ -59,7 +67,7 @@ TEST_P(ResolveToolPathTest, ReachesExistingFileWhateverItsCase) {
   EXPECT_TRUE(std::filesystem::equivalent(resolveToolPath(folder.path(), GetParam().asked),
                                           at(GetParam().onDisk), ec))
       << ec.message();
-  EXPECT_EQ(store.read(GetParam().asked).bytes, Bytes{42});
+  EXPECT_EQ(store().read(GetParam().asked).bytes, Bytes{42});
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, ResolveToolPathTest,
@@ -75,10 +83,10 @@ TEST_F(DiskFileStoreTest, TwoSpellingsOfOneNameAreNeitherReadNorWritten) {
   writeFile(at("Seed/x033.BIN"), {1});
   writeFile(at("Seed/X033.BIN"), {2});
   for (std::string_view spelling : {"Seed\\x033.BIN", "Seed\\X033.BIN", "Seed\\X033.bin"}) {
-    const ReadResult read = store.read(spelling);
+    const ReadResult read = store().read(spelling);
     EXPECT_EQ(read.status, ReadStatus::Ambiguous) << spelling;
     EXPECT_NE(read.reason.find("X033.BIN and x033.BIN"), std::string::npos) << read.reason;
-    EXPECT_EQ(store.write(spelling, Bytes{9}).status, WriteStatus::CannotOpen) << spelling;
+    EXPECT_EQ(store().write(spelling, Bytes{9}).status, WriteStatus::CannotOpen) << spelling;
   }
   EXPECT_EQ(readFile(at("Seed/x033.BIN")), Bytes{1});
   EXPECT_EQ(readFile(at("Seed/X033.BIN")), Bytes{2});
@@ -86,7 +94,7 @@ TEST_F(DiskFileStoreTest, TwoSpellingsOfOneNameAreNeitherReadNorWritten) {
 
 TEST_F(DiskFileStoreTest, WriteReplacesTheStagedFileAndLeavesNothingElse) {
   writeFile(at("Seed/X033.BIN"), {0, 0, 0, 0, 0});
-  ASSERT_EQ(store.write("Seed\\x033.BIN", Bytes{7, 8, 9}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\x033.BIN", Bytes{7, 8, 9}).status, WriteStatus::Ok);
   EXPECT_EQ(readFile(at("Seed/X033.BIN")), (Bytes{7, 8, 9}));
   EXPECT_EQ(test::snapshotFolder(at("Seed")).size(), 1u);
 }
@@ -105,7 +113,7 @@ TEST_F(DiskFileStoreTest, WriteRemovesTheNewFilesAKilledRunLeftOfThatFile) {
   if (!test::kWindows) {
     std::filesystem::create_symlink(at("outside.txt"), at("Seed/.X013.BIN.new-1-1"));
   }
-  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
   std::vector<std::string> names;
   for (const auto& [name, bytes] : test::snapshotFolder(at("Seed"))) names.push_back(name);
   EXPECT_EQ(names,
@@ -115,21 +123,21 @@ TEST_F(DiskFileStoreTest, WriteRemovesTheNewFilesAKilledRunLeftOfThatFile) {
 }
 
 TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGivenAndOtherSpellingsReachIt) {
-  ASSERT_EQ(store.write("Seed\\X1BAlSA.BIN", Bytes{1}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X1BAlSA.BIN", Bytes{1}).status, WriteStatus::Ok);
   const std::filesystem::directory_iterator entries(at("Seed"));
   ASSERT_NE(entries, std::filesystem::directory_iterator());
   EXPECT_EQ(entries->path().filename(), "X1BAlSA.BIN");
-  ASSERT_EQ(store.write("Seed\\X1BALSA.BIN", Bytes{2}).status, WriteStatus::Ok);
-  EXPECT_EQ(store.read("Seed\\x1balsa.bin").bytes, Bytes{2});
+  ASSERT_EQ(store().write("Seed\\X1BALSA.BIN", Bytes{2}).status, WriteStatus::Ok);
+  EXPECT_EQ(store().read("Seed\\x1balsa.bin").bytes, Bytes{2});
   EXPECT_EQ(test::snapshotFolder(at("Seed")).size(), 1u);
 }
 
 TEST_F(DiskFileStoreTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directories(at("Clean/X013.BIN"));
-  const ReadResult folderRead = store.read("Clean\\X013.BIN");
+  const ReadResult folderRead = store().read("Clean\\X013.BIN");
   EXPECT_EQ(folderRead.status, ReadStatus::CannotOpen);
   EXPECT_EQ(folderRead.reason, "a folder");
-  const ReadResult missing = store.read("Clean\\X019.BIN");
+  const ReadResult missing = store().read("Clean\\X019.BIN");
   EXPECT_EQ(missing.status, ReadStatus::CannotOpen);
   EXPECT_EQ(missing.reason, std::generic_category().message(ENOENT));
 }
@@ -140,7 +148,7 @@ TEST_F(DiskFileStoreTest, FifoOrDeviceIsNeverOpened) {
   ASSERT_EQ(::mkfifo(at("Clean/X013.BIN").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", at("Clean/X019.BIN"));
   for (std::string_view path : {"Clean\\X013.BIN", "Clean\\X019.BIN"}) {
-    const ReadResult read = store.read(path);
+    const ReadResult read = store().read(path);
     EXPECT_EQ(read.status, ReadStatus::CannotOpen) << path;
     EXPECT_EQ(read.reason, "not a regular file") << path;
   }
@@ -149,29 +157,31 @@ TEST_F(DiskFileStoreTest, FifoOrDeviceIsNeverOpened) {
 
 TEST_F(DiskFileStoreTest, EmptyFileReadsAsEmpty) {
   writeFile(at("Clean/X013.BIN"), {});
-  const ReadResult result = store.read("Clean\\X013.BIN");
+  const ReadResult result = store().read("Clean\\X013.BIN");
   EXPECT_EQ(result.status, ReadStatus::Ok);
   EXPECT_TRUE(result.bytes.empty());
 }
 
 TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
-  const WriteResult result = store.write("Nowhere\\X013.BIN", Bytes{1});
+  std::filesystem::remove(at("Seed"));
+  const WriteResult result = store().write("Seed\\X013.BIN", Bytes{1});
   EXPECT_EQ(result.status, WriteStatus::CannotOpen);
   EXPECT_EQ(result.reason, std::generic_category().message(ENOENT));
 }
 
 // Two runs at once into one Seed folder: the second one writes nothing while the first is on.
 TEST_F(DiskFileStoreTest, SecondStoreWritingTheSameFolderIsRefused) {
-  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
   {
     DiskFileStore second{folder.path()};
     const WriteResult refused = second.write("Seed\\X019.BIN", Bytes{2});
     EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
     EXPECT_EQ(refused.reason, "another run is writing into its folder");
-    EXPECT_EQ(second.write("Clean\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
+    // Reading is no writing: a check of the folder may run beside the run that writes it.
+    EXPECT_EQ(second.read("Seed\\X013.BIN").bytes, Bytes{1});
   }
   EXPECT_FALSE(std::filesystem::exists(at("Seed/X019.BIN")));
-  ASSERT_EQ(store.write("Seed\\X019.BIN", Bytes{3}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X019.BIN", Bytes{3}).status, WriteStatus::Ok);
 }
 
 #ifndef _WIN32
@@ -189,9 +199,9 @@ TEST_P(RefusedWriteTest, RefusesAndChangesNoByte) {
   writeFile(at("Clean/X013.BIN"), {1, 2, 3});
   writeFile(at("outside.txt"), {4, 5});
   GetParam().arrange(folder.path());
-  ASSERT_EQ(store.read("Clean\\X013.BIN").status, ReadStatus::Ok);
+  ASSERT_EQ(store().read("Clean\\X013.BIN").status, ReadStatus::Ok);
   const auto before = test::snapshotFolder(folder.path());
-  const WriteResult result = store.write("Seed\\X013.BIN", Bytes{9, 9, 9, 9});
+  const WriteResult result = store().write("Seed\\X013.BIN", Bytes{9, 9, 9, 9});
   EXPECT_EQ(result.status, WriteStatus::CannotOpen);
   EXPECT_EQ(result.reason, GetParam().reason);
   EXPECT_EQ(test::snapshotFolder(folder.path()), before);
@@ -243,17 +253,92 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskFileStoreTest, ReadOnlyFileIsKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   writeFile(at("Seed/X013.BIN"), {1});
   std::filesystem::permissions(at("Seed/X013.BIN"), std::filesystem::perms::owner_read);
-  EXPECT_EQ(store.write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::CannotOpen);
+  EXPECT_EQ(store().write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::CannotOpen);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
 }
+
+// The player's settings of a file survive its replacement.
+TEST_F(DiskFileStoreTest, ReplacedFileKeepsItsPermissionBits) {
+  writeFile(at("Seed/X013.BIN"), {1});
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read;
+  std::filesystem::permissions(at("Seed/X013.BIN"), mode);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::Ok);
+  EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{2});
+  if (!test::kWindows) {
+    EXPECT_EQ(std::filesystem::status(at("Seed/X013.BIN")).permissions(), mode);
+  }
+}
+
+#ifndef _WIN32
+// Permission bits are kept, but never a bit that would run the file as its owner: the bytes come
+// from a folder the player fills.
+TEST_F(DiskFileStoreTest, ReplacedFileKeepsNoSetUserOrGroupBit) {
+  writeFile(at("Seed/X013.BIN"), {1});
+  ASSERT_EQ(::chmod(at("Seed/X013.BIN").c_str(), 06755), 0);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::Ok);
+  struct stat status {};
+  ASSERT_EQ(::stat(at("Seed/X013.BIN").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+#endif
+
+// Once the seed is written, another run may have the folder; a later write takes it again. A
+// store that was refused the folder stays refused until its own release: it never takes the
+// folder when the first run lets go of it over a finished seed.
+TEST_F(DiskFileStoreTest, RefusedStoreStaysRefusedUntilItsOwnRelease) {
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  DiskFileStore second{folder.path()};
+  EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).reason,
+            "another run is writing into its folder");
+  store().release();
+  EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).reason,
+            "another run is writing into its folder");
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/X019.BIN")));
+  second.release();
+  EXPECT_EQ(second.write("Seed\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
+  EXPECT_EQ(store().write("Seed\\X022.BIN", Bytes{3}).reason,
+            "another run is writing into its folder");
+}
+
+#ifndef _WIN32
+// Moving the folder away during a run, and putting another in its place, redirects no write:
+// the run goes on in the folder it holds.
+TEST_F(DiskFileStoreTest, FolderMovedDuringARunKeepsTakingItsWrites) {
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  std::filesystem::rename(at("Seed"), at("Seed.old"));
+  std::filesystem::create_directories(at("Seed"));
+  ASSERT_EQ(store().write("Seed\\X019.BIN", Bytes{2}).status, WriteStatus::Ok);
+  EXPECT_EQ(store().read("Seed\\X019.BIN").bytes, Bytes{2});
+  EXPECT_TRUE(test::snapshotFolder(at("Seed")).empty());
+  EXPECT_EQ(readFile(at("Seed.old/X019.BIN")), Bytes{2});
+}
+
+// A spoiler log is written at exactly the name given: no letter case folded for a name that is
+// no game file's, no backslash taken for a folder, and beside the seed of the same run.
+TEST_F(DiskFileStoreTest, FileNamedExactlyIsWrittenAtThatNameBesideTheSeed) {
+  writeFile(at("Seed/NOTES.TXT"), {5});
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{1}).status, WriteStatus::Ok);
+  for (std::string_view name : {"notes.txt", "sub\\b.txt"}) {
+    EXPECT_EQ(store().refusalOfExactly(at("Seed") / name), std::nullopt) << name;
+    ASSERT_EQ(store().writeExactly(at("Seed") / name, Bytes{7}).status, WriteStatus::Ok) << name;
+    EXPECT_EQ(readFile(at("Seed") / name), Bytes{7}) << name;
+  }
+  EXPECT_EQ(readFile(at("Seed/NOTES.TXT")), Bytes{5});
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/sub")));
+  EXPECT_EQ(store().writeExactly(at("Seed/x013.bin"), Bytes{7}).reason, kSeedFileRefusal);
+  EXPECT_EQ(store().writeExactly(at("Clean/notes.txt"), Bytes{7}).reason, kSourceFolderRefusal);
+  EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
+}
+#endif
 
 TEST_F(DiskFileStoreTest, HardLinkIsReplacedNotWrittenThrough) {
   writeFile(at("outside.txt"), {4, 5});
   std::filesystem::create_hard_link(at("outside.txt"), at("Seed/X013.BIN"));
-  ASSERT_EQ(store.write("Seed\\X013.BIN", Bytes{9}).status, WriteStatus::Ok);
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{9}).status, WriteStatus::Ok);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{9});
   EXPECT_EQ(readFile(at("outside.txt")), (Bytes{4, 5}));
 }
@@ -261,7 +346,7 @@ TEST_F(DiskFileStoreTest, HardLinkIsReplacedNotWrittenThrough) {
 // A file whose read fails part way (memory that is not mapped, here): not taken as whole.
 TEST_F(DiskFileStoreTest, ReadThatFailsIsIncomplete) {
   std::filesystem::create_symlink("/proc/self/mem", at("Clean/X013.BIN"));
-  const ReadResult result = store.read("Clean\\X013.BIN");
+  const ReadResult result = store().read("Clean\\X013.BIN");
   EXPECT_EQ(result.status, ReadStatus::Incomplete);
   EXPECT_EQ(result.reason, std::generic_category().message(EIO));
 }
@@ -275,7 +360,7 @@ TEST_F(DiskFileStoreTest, WriteThatStopsEarlyFailsAndKeepsTheOldFile) {
   limit.rlim_cur = 16;
   const auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const WriteResult result = store.write("Seed\\X013.BIN", Bytes(100, 7));
+  const WriteResult result = store().write("Seed\\X013.BIN", Bytes(100, 7));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(result.status, WriteStatus::Incomplete);

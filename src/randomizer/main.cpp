@@ -8,10 +8,11 @@
 
 // The classic tool: Clean and Seed in the working folder, a seed value from the clock.
 int main(int argc, char** argv) {
+  ostravale::prepareProcess();
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ostravale::StandardConsole console;
-  const ostravale::ClassicSetting setting{std::filesystem::current_path(),
-                                          ostravale::clockSeedValue,
+  // The working folder as ".", so that no path of it needs resolving, however long.
+  const ostravale::ClassicSetting setting{std::filesystem::path("."), ostravale::clockSeedValue,
                                           ostravale::consoleClosesWithProgram()};
   return ostravale::runClassicTool(arguments, setting, console, std::cout, std::cerr);
 }

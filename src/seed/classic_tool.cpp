@@ -1,8 +1,12 @@
 #include "seed/classic_tool.h"
 
+#include <exception>
+#include <new>
 #include <ostream>
+#include <system_error>
 
 #include "core/version.h"
+#include "platform/platform.h"
 #include "seed/run_seed.h"
 
 namespace ostravale {
@@ -25,13 +29,89 @@ constexpr std::string_view kHelp =
     "\n"
     "Seed values, spoiler logs and checks of a Seed folder: ostravale --help\n";
 
+// Passes every line on and notes whether a file of Clean was missing.
+class WatchingConsole final : public Console {
+ public:
+  explicit WatchingConsole(Console& console) : console_(console) {}
+
+  void printLine(std::string_view line) override {
+    if (line.starts_with("MISSING FILE ")) filesWereMissing = true;
+    if (line.starts_with("NO GAME FILES ")) saidWhereTheFilesGo = true;
+    console_.printLine(line);
+  }
+  void printProblem(std::string_view line) override { console_.printProblem(line); }
+  void pauseForKey() override { console_.pauseForKey(); }
+
+  bool filesWereMissing = false;
+  bool saidWhereTheFilesGo = false;  // and waited for a key: the run needs no next step
+
+ private:
+  Console& console_;
+};
+
+bool holdsFolder(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code ec;
+  return std::filesystem::is_directory(resolveToolPath(folder, name), ec);
+}
+
+bool isQuestion(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
 }  // namespace
+
+std::string nextStepAfterFailure(const std::filesystem::path& folder, bool filesWereMissing) {
+  const bool clean = holdsFolder(folder, "Clean");
+  const bool seed = holdsFolder(folder, "Seed");
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  const std::string where = (ec ? folder : absolute.lexically_normal()).string();
+  if (!clean && !seed) {
+    return "No seed was made: make two folders named Clean and Seed in " + where +
+           ", beside this program, copy the 78 game files from the disc into Clean, then run it "
+           "again.";
+  }
+  if (!seed) {
+    return "No seed was made: make a folder named Seed in " + where +
+           ", beside this program, then run it again.";
+  }
+  if (!clean) {
+    return "No seed was made: make a folder named Clean in " + where +
+           ", beside this program, copy the 78 game files from the disc into it, then run it "
+           "again.";
+  }
+  if (filesWereMissing) {
+    return "The seed is incomplete: copy each file that a MISSING FILE line names from the disc "
+           "into the Clean folder, then run this program again.";
+  }
+  return "The seed is not to be used: the lines above name each file that failed and why; put "
+         "that right, then run this program again.";
+}
 
 int runClassicTool(std::span<const std::string_view> arguments, const ClassicSetting& setting,
                    Console& console, std::ostream& out, std::ostream& err) {
-  if (arguments.empty()) return runSeedInFolder(setting.folder, console, setting.clockSeed());
+  if (arguments.empty()) {
+    // A run that cannot have what it needs (memory, above all) says so in one line, never with
+    // the runtime's abort.
+    WatchingConsole watched(console);
+    int status = 1;
+    try {
+      status = runSeedInFolder(setting.folder, watched, setting.clockSeed());
+    } catch (const std::bad_alloc&) {
+      err << "ostravale-randomizer: out of memory\n"
+          << std::flush;
+    } catch (const std::exception& error) {
+      err << "ostravale-randomizer: " << error.what() << "\n"
+          << std::flush;
+    }
+    if (status == 1 && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
+      console.printLine(nextStepAfterFailure(setting.folder, watched.filesWereMissing));
+      console.pauseForKey();
+    }
+    return status;
+  }
   const std::string_view first = arguments.front();
-  if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?")) {
+  if (arguments.size() == 1 && isQuestion(first)) {
     out << kHelp << std::flush;
     return 0;
   }
@@ -40,10 +120,14 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
         << std::flush;
     return 0;
   }
-  err << "ostravale-randomizer takes no arguments (--help for its use); for seed values, spoilers "
-         "and checks see ostravale --help\n"
+  // The first argument that cannot be taken: the one after a lone question, or the first.
+  const std::string_view refused =
+      arguments.size() > 1 && (isQuestion(first) || first == "--version") ? arguments[1] : first;
+  err << "ostravale-randomizer: unexpected argument \"" << refused
+      << "\": it takes no arguments (--help for its use); for seed values, spoilers and checks "
+         "see ostravale --help\n"
       << std::flush;
-  if (setting.waitBeforeUsageError) console.pauseForKey();
+  if (setting.consoleOfItsOwn) console.pauseForKey();
   return 2;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +20,8 @@ struct ArgumentCase {
   std::string_view name;
   std::vector<std::string_view> arguments;
   int status;
-  std::string outStart;  // what standard output starts with
-  bool usageError;
+  std::string outStart;                // what standard output starts with
+  std::optional<std::string> refused;  // the argument the error line names, when one is refused
   friend void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -28,7 +30,7 @@ class ClassicArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
 // Asking the tool about itself must never make a seed over the player's Seed folder.
 TEST_P(ClassicArgumentsTest, AnswersAndTouchesNothing) {
   const ArgumentCase& c = GetParam();
-  for (const bool windowCloses : {false, true}) {
+  for (const bool ownConsole : {false, true}) {
     test::TempFolder folder;
     writeSampleFolder(folder.path());
     test::writeFile(folder.path() / "Seed" / "X013.BIN", {1, 2, 3});
@@ -38,18 +40,18 @@ TEST_P(ClassicArgumentsTest, AnswersAndTouchesNothing) {
                                    ADD_FAILURE() << "a seed was made";
                                    return 0u;
                                  },
-                                 windowCloses};
+                                 ownConsole};
     test::RecordingConsole console;
     std::ostringstream out, err;
     EXPECT_EQ(runClassicTool(c.arguments, setting, console, out, err), c.status);
     EXPECT_TRUE(out.str().starts_with(c.outStart)) << out.str();
-    if (c.usageError) {
-      EXPECT_EQ(err.str(),
-                "ostravale-randomizer takes no arguments (--help for its use); for seed values, "
-                "spoilers and checks see ostravale --help\n");
+    if (c.refused) {
+      EXPECT_EQ(err.str(), "ostravale-randomizer: unexpected argument \"" + *c.refused +
+                               "\": it takes no arguments (--help for its use); for seed values, "
+                               "spoilers and checks see ostravale --help\n");
       EXPECT_EQ(console.transcript,
-                windowCloses ? std::vector<std::string>{std::string(test::kPauseMark)}
-                             : std::vector<std::string>{});
+                ownConsole ? std::vector<std::string>{std::string(test::kPauseMark)}
+                           : std::vector<std::string>{});
     } else {
       EXPECT_EQ(err.str(), "");
       EXPECT_TRUE(console.transcript.empty());
@@ -63,14 +65,101 @@ const std::string kVersionLine = "ostravale-randomizer " + std::string(kVersion)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ClassicArgumentsTest,
     ::testing::Values(
-        ArgumentCase{"Help", {"--help"}, 0, "ostravale-randomizer: makes one randomized seed", false},
-        ArgumentCase{"ShortHelp", {"-h"}, 0, "ostravale-randomizer: makes one randomized seed", false},
-        ArgumentCase{"WindowsHelp", {"/?"}, 0, "ostravale-randomizer: makes one randomized seed", false},
-        ArgumentCase{"Version", {"--version"}, 0, kVersionLine, false},
-        ArgumentCase{"Unknown", {"--bogus"}, 2, "", true},
-        ArgumentCase{"HelpAndMore", {"--help", "Seed"}, 2, "", true},
-        ArgumentCase{"Word", {"ignored"}, 2, "", true}),
+        ArgumentCase{"Help", {"--help"}, 0, "ostravale-randomizer: makes one randomized seed", std::nullopt},
+        ArgumentCase{"ShortHelp", {"-h"}, 0, "ostravale-randomizer: makes one randomized seed", std::nullopt},
+        ArgumentCase{"WindowsHelp", {"/?"}, 0, "ostravale-randomizer: makes one randomized seed", std::nullopt},
+        ArgumentCase{"Version", {"--version"}, 0, kVersionLine, std::nullopt},
+        ArgumentCase{"Unknown", {"--bogus"}, 2, "", "--bogus"},
+        ArgumentCase{"HelpAndMore", {"--help", "Seed"}, 2, "", "Seed"},
+        ArgumentCase{"VersionAndMore", {"--version", "-h"}, 2, "", "-h"},
+        ArgumentCase{"WordBeforeHelp", {"Seed", "--help"}, 2, "", "Seed"},
+        ArgumentCase{"Empty", {""}, 2, "", ""},
+        ArgumentCase{"Word", {"ignored"}, 2, "", "ignored"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+  std::string_view name;
+  std::function<void(const std::filesystem::path& folder)> prepare;
+  std::string nextStep;  // what the line after the run says, with FOLDER for the folder's path;
+                         // none where the run itself said what to do and waited
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClassicFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+// A double-clicked window closes with the tool: a failed run says what to do and waits, while a
+// run in a terminal or a script keeps its lines and status exactly.
+TEST_P(ClassicFailureTest, OwnConsoleAddsTheNextStepAndAWait) {
+  const FailureCase& c = GetParam();
+  std::vector<std::string> transcripts[2];
+  for (const bool ownConsole : {false, true}) {
+    test::TempFolder folder;
+    c.prepare(folder.path());
+    const ClassicSetting setting{folder.path(), [] { return 5u; }, ownConsole};
+    test::RecordingConsole console;
+    std::ostringstream out, err;
+    EXPECT_EQ(runClassicTool({}, setting, console, out, err), 1);
+    EXPECT_EQ(out.str() + err.str(), "");
+    // Each run has a folder of its own: its path reads FOLDER in both transcripts.
+    for (std::string line : console.transcript) {
+      if (const auto at = line.find(folder.path().string()); at != std::string::npos)
+        line.replace(at, folder.path().string().size(), "FOLDER");
+      transcripts[ownConsole].push_back(line);
+    }
+    if (!ownConsole || c.nextStep.empty()) continue;
+    std::string expected = c.nextStep;
+    if (const auto at = expected.find("FOLDER"); at != std::string::npos)
+      expected.replace(at, 6, folder.path().string());
+    ASSERT_GE(console.transcript.size(), 2u);
+    EXPECT_EQ(console.transcript[console.transcript.size() - 2], expected);
+  }
+  std::vector<std::string> extended = transcripts[false];
+  if (!c.nextStep.empty()) {
+    extended.push_back(transcripts[true][transcripts[true].size() - 2]);
+    extended.emplace_back(test::kPauseMark);
+  }
+  EXPECT_EQ(transcripts[true], extended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ClassicFailureTest,
+    ::testing::Values(
+        FailureCase{"NoSeedFolder",
+                    [](const auto& folder) { writeSampleFolder(folder, false); },
+                    "No seed was made: make a folder named Seed in FOLDER, beside this program, "
+                    "then run it again."},
+        // The run's own line says where the files go, and it has waited once.
+        FailureCase{"NoCleanFolder",
+                    [](const auto& folder) { std::filesystem::create_directory(folder / "Seed"); },
+                    ""},
+        FailureCase{"NeitherFolder", [](const auto&) {}, ""},
+        FailureCase{"MissingFile",
+                    [](const auto& folder) {
+                      writeSampleFolder(folder);
+                      std::filesystem::remove(folder / "Clean" / "X019.BIN");
+                    },
+                    "The seed is incomplete: copy each file that a MISSING FILE line names from "
+                    "the disc into the Clean folder, then run this program again."},
+        FailureCase{"SeedFileIsAFolder",
+                    [](const auto& folder) {
+                      writeSampleFolder(folder);
+                      std::filesystem::create_directory(folder / "Seed" / "X019.BIN");
+                    },
+                    "The seed is not to be used: the lines above name each file that failed and "
+                    "why; put that right, then run this program again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClassicToolTest, CompleteRunInAConsoleOfItsOwnEndsAsEverywhere) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const ClassicSetting setting{folder.path(), [] { return 5u; }, true};
+  test::RecordingConsole console;
+  std::ostringstream out, err;
+  EXPECT_EQ(runClassicTool({}, setting, console, out, err), 0);
+  ASSERT_EQ(console.transcript.size(), 80u);
+  EXPECT_EQ(console.transcript[78], kClosingLine);
+  EXPECT_EQ(console.transcript[79], test::kPauseMark);
+}
 
 TEST(ClassicToolTest, WithoutArgumentsMakesTheSeedOfTheClock) {
   test::TempFolder folder;

@@ -29,15 +29,15 @@ PatchOutcome runPatchPhases(SeedRun& run) {
   return {roster, treasure};
 }
 
-void writeSeed(FileStore& disk, SeedRun& run) {
+void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
   std::vector<std::string> written;
   for (std::string_view name : kStagingList) {
     const std::string path = seedPath(name);
-    if (run.report.isBlocked(path)) continue;
-    const ReadResult seed = run.files.read(path);
-    const WriteResult result = disk.write(path, seed.bytes);
+    const std::vector<std::uint8_t>* bytes = seed.find(path);
+    if (run.report.isBlocked(path) || bytes == nullptr) continue;
+    const WriteResult result = disk.write(path, *bytes);
     if (result.status != WriteStatus::Ok) {
-      run.console.printProblem(path + ": cannot replace: " + result.reason);
+      run.console.printProblem(systemPath(path) + ": cannot replace: " + result.reason);
       run.report.writeFailed(path);
       continue;
     }
@@ -46,10 +46,10 @@ void writeSeed(FileStore& disk, SeedRun& run) {
   for (const std::string& path : written) {
     const ReadResult back = disk.read(path);
     if (back.status != ReadStatus::Ok) {
-      run.console.printProblem(path + ": cannot read back: " + back.reason);
+      run.console.printProblem(systemPath(path) + ": cannot read back: " + back.reason);
       run.report.readFailed(path);
-    } else if (back.bytes != run.files.read(path).bytes) {
-      run.console.printProblem(path + ": changed after it was written: is another program " +
+    } else if (back.bytes != *seed.find(path)) {
+      run.console.printProblem(systemPath(path) + ": changed after it was written: is another program " +
                                "writing into the folder?");
       run.report.changedAfterWrite(path);
     }
@@ -67,9 +67,14 @@ int finishRun(SeedRun& run) {
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {
   MadeSeed made;
   SeedRun run(made.files, console, random);
-  stageGameFiles(disk, run);
+  const Staged staged = stageGameFiles(disk, run);
+  if (staged == Staged::NoGameFiles) return made;
   runPatchPhases(run);
-  writeSeed(disk, run);
+  // Beside a file of an older seed, no file of this one: the folder then holds one seed or
+  // none, never two side by side.
+  if (staged == Staged::Emptied) writeSeed(disk, run, made.files);
+  // The seed is written and read back: another run may have the folder while this one waits.
+  disk.release();
   made.status = finishRun(run);
   return made;
 }

@@ -24,10 +24,10 @@ struct PatchOutcome {
 // Every patch phase after staging, in the run's fixed order of phases and draws.
 PatchOutcome runPatchPhases(SeedRun& run);
 
-// Writes each file of the seed in memory over its file of Seed on disk, whole and once, then
+// Writes each file of the seed in memory (seed) over its file of Seed on disk, whole and once, then
 // reads all of them back: a file that cannot be written or read back, or that is not what was
 // written (another program writing the folder, a failing disk), is a problem of the run.
-void writeSeed(FileStore& disk, SeedRun& run);
+void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed);
 
 // Names each file that went wrong after staging, then the closing line and the final pause when
 // the run had no error. Returns the exit status: 0 without error, 1 otherwise.
@@ -40,7 +40,8 @@ struct MadeSeed {
 };
 
 // One whole seed made from the files of Clean in disk, computed in memory and written into Seed
-// at the end, with the draws of random.
+// at the end, with the draws of random. A Seed file that staging could not replace keeps the
+// whole seed off the disk; the folder is released before the closing wait.
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random);
 
 // The same, for its exit status alone.

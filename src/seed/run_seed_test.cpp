@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -82,20 +83,82 @@ TEST_F(RunSeedTest, WithoutSeedFolderEveryFileIsCopyErrorAndNothingPauses) {
   EXPECT_FALSE(std::filesystem::exists(at("Seed")));
 }
 
-TEST_F(RunSeedTest, EmptyCleanPausesForEveryFileAndLeavesEmptyCopies) {
-  std::filesystem::remove_all(at("Clean"));
-  std::filesystem::create_directories(at("Clean"));
-  cleanBefore.clear();
-  EXPECT_EQ(run(), 1);
-  Transcript expected;
-  for (std::string_view name : kStagingList) {
-    expected.insert(expected.end(),
-                    {missingLine(name), restartLine(name), std::string(kPauseMark), "COPY ERROR"});
+// The tool started in the wrong folder, or before Clean was filled: the last seed in Seed must
+// survive, and one line must say where the files go.
+struct NoGameFilesCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+  std::string_view detail;  // what standard error says of the folder
+};
+
+class NoGameFilesTest : public RunSeedTest, public ::testing::WithParamInterface<NoGameFilesCase> {};
+
+TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
+  ASSERT_EQ(run(7), 0);
+  const auto lastSeed = snapshotFolder(at("Seed"));
+  GetParam().arrange(folder.path());
+  cleanBefore = snapshotFolder(at("Clean"));
+  console.transcript.clear();
+  console.problems.clear();
+  EXPECT_EQ(run(8), 1);
+  const std::string clean = (folder.path() / "Clean").lexically_normal().string();
+  EXPECT_EQ(console.transcript,
+            (Transcript{"NO GAME FILES in " + clean +
+                            ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly "
+                            "in that folder (make it if it is missing), then restart the .exe",
+                        std::string(kPauseMark)}));
+  EXPECT_EQ(console.problems, Transcript{clean + ": " + std::string(GetParam().detail)});
+  EXPECT_TRUE(snapshotFolder(at("Seed")) == lastSeed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WrongFolder, NoGameFilesTest,
+    ::testing::Values(
+        NoGameFilesCase{"NoCleanFolder",
+                        [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "Clean"); },
+                        "cannot open the folder: No such file or directory"},
+        NoGameFilesCase{"EmptyCleanFolder",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::remove_all(f / "Clean");
+                          std::filesystem::create_directories(f / "Clean");
+                        },
+                        "none of the 78 game files is in it"},
+        NoGameFilesCase{"GameFilesOneFolderDown",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::rename(f / "Clean", f / "disc");
+                          std::filesystem::create_directories(f / "Clean");
+                          std::filesystem::rename(f / "disc", f / "Clean" / "disc");
+                        },
+                        "none of the 78 game files is in it"},
+        NoGameFilesCase{"CleanIsAFile",
+                        [](const std::filesystem::path& f) {
+                          std::filesystem::remove_all(f / "Clean");
+                          test::writeFile(f / "Clean", {1});
+                        },
+                        test::kWindows ? "cannot open the folder: not a folder"
+                                       : "cannot open the folder: Not a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While a finished run waits at its closing line, a second run may write into the folder.
+class SecondRunAtThePause final : public RecordingConsole {
+ public:
+  explicit SecondRunAtThePause(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  void pauseForKey() override {
+    RecordingConsole::pauseForKey();
+    DiskFileStore second(folder_);
+    secondRun = second.write("Seed\\NOTE.TXT", std::vector<std::uint8_t>{1});
   }
-  EXPECT_EQ(console.transcript, expected);
-  const auto seed = snapshotFolder(at("Seed"));
-  EXPECT_EQ(seed.size(), 78u);
-  for (const auto& [path, bytes] : seed) EXPECT_TRUE(bytes.empty()) << path;
+  WriteResult secondRun{WriteStatus::CannotOpen, "no pause"};
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(RunSeedTest, FolderIsFreeWhileTheRunWaitsAtItsClosingLine) {
+  SecondRunAtThePause waiting(folder.path());
+  EXPECT_EQ(runSeedInFolder(folder.path(), waiting, 3), 0);
+  EXPECT_EQ(waiting.secondRun.status, WriteStatus::Ok) << waiting.secondRun.reason;
+  EXPECT_EQ(waiting.transcript.back(), kPauseMark);
 }
 
 // One name of the staging list gets a COPY ERROR in place of its name line, and the others copy.
@@ -115,7 +178,7 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
   EXPECT_EQ(console.problems.front(),
-            "Seed\\X013.BIN: cannot replace: it lies in the folder of the files the seed is made from");
+            test::native("Seed/X013.BIN") + ": cannot replace: it lies in the folder of the files the seed is made from");
 }
 
 // Links in Seed, to places inside and outside the two folders: none is written through.
@@ -128,13 +191,14 @@ TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, withCopyError({"X013", "X019", "X023"}));
   EXPECT_EQ(console.problems,
-            (Transcript{"Seed\\X013.BIN: cannot replace: a symbolic link, not written through",
-                        "Seed\\X019.BIN: cannot replace: a symbolic link, not written through",
-                        "Seed\\X023.BIN: cannot replace: a symbolic link, not written through"}));
+            (Transcript{test::native("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
+                        test::native("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
+                        test::native("Seed/X023.BIN") + ": cannot replace: a symbolic link, not written through"}));
   EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
-  EXPECT_EQ(test::readFile(at("Seed/X1BTL102.BIN")).size(),
-            std::filesystem::file_size(at("Clean/X1BTL102.BIN")));
+  // Beside entries it could not replace, the run writes none of its seed: the other files are
+  // left empty.
+  EXPECT_TRUE(test::readFile(at("Seed/X1BTL102.BIN")).empty());
 }
 
 TEST_F(RunSeedTest, HardLinkToAFileOutsideIsReplaced) {
@@ -159,8 +223,8 @@ TEST_F(RunSeedTest, FifoInCleanIsMissingAndFifoInSeedIsACopyError) {
   expected.insert(expected.begin() + 1, {missingLine("X019"), restartLine("X019"),
                                          std::string(kPauseMark), "COPY ERROR"});
   EXPECT_EQ(console.transcript, expected);
-  EXPECT_EQ(console.problems, (Transcript{"Clean\\X019.BIN: cannot read: not a regular file",
-                                          "Seed\\X022.BIN: cannot replace: not a regular file"}));
+  EXPECT_EQ(console.problems, (Transcript{test::native("Clean/X019.BIN") + ": cannot read: not a regular file",
+                                          test::native("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
 }
 
 // A player "resets" X1BAlSA by copying the disc's X1BALSA.BIN into Seed beside the tool's file.

@@ -1,5 +1,6 @@
 #include "seed/staging.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,42 +27,72 @@ void reportCopyError(SeedRun& run, std::string_view output) {
   run.report.blockFile(output);
 }
 
-void stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult source) {
+// Whether the old copy was replaced by an empty file, or is still there.
+bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult source) {
   const std::string input = cleanPath(name);
   const std::string output = seedPath(name);
   if (source.status != ReadStatus::Ok) {
-    run.console.printProblem(input + ": cannot read: " + source.reason);
+    run.console.printProblem(systemPath(input) + ": cannot read: " + source.reason);
   }
   if (source.status == ReadStatus::CannotOpen) reportMissing(run, name);
   const WriteResult emptied = disk.write(output, {});
   if (emptied.status != WriteStatus::Ok) {
-    run.console.printProblem(output + ": cannot replace: " + emptied.reason);
+    run.console.printProblem(systemPath(output) + ": cannot replace: " + emptied.reason);
   }
   const bool inputOpen =
       source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
+  // A write that stopped part way left the old file where it was, as a refused one did; only
+  // the lines tell the two apart.
+  const bool replaced = emptied.status == WriteStatus::Ok;
   if (!inputOpen || emptied.status == WriteStatus::CannotOpen) {
     reportCopyError(run, output);
-    return;
+    return replaced;
   }
   run.console.printLine(name);
   if (source.status != ReadStatus::Ok || emptied.status != WriteStatus::Ok) {
     reportCopyError(run, output);
-    return;
+    return replaced;
   }
   run.files.write(output, source.bytes);
+  return true;
+}
+
+// The player started the tool in the wrong folder, or has not filled Clean yet: emptying Seed
+// would only lose the last seed, and 78 waits would tell no more than one line.
+void reportNoGameFiles(FileStore& disk, SeedRun& run, const ReadResult& first) {
+  const std::string clean = disk.locationOf("Clean");
+  // The first file's reason names a folder that cannot be opened; of a folder that can, it
+  // would only say that its first file is missing.
+  run.console.printProblem(clean + ": " +
+                           (first.reason.starts_with("cannot open the folder") ||
+                                    first.reason.starts_with("cannot list the folder")
+                                ? first.reason
+                                : "none of the 78 game files is in it"));
+  run.console.printLine("NO GAME FILES in " + clean +
+                        ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly in "
+                        "that folder (make it if it is missing), then restart the .exe");
+  run.stagingError = true;
+  run.console.pauseForKey();
 }
 
 }  // namespace
 
-void stageGameFiles(FileStore& disk, SeedRun& run) {
-  // All of Clean is read before the first Seed file is replaced: a file of Seed that a file of
-  // Clean reaches through a link is then known to the store, and refused.
+Staged stageGameFiles(FileStore& disk, SeedRun& run) {
+  // All of Clean is read before the first Seed file is replaced.
   std::vector<ReadResult> sources;
   sources.reserve(std::size(kStagingList));
   for (std::string_view name : kStagingList) sources.push_back(disk.read(cleanPath(name)));
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    stageFile(disk, run, kStagingList[i], std::move(sources[i]));
+  if (std::all_of(sources.begin(), sources.end(), [](const ReadResult& source) {
+        return source.status == ReadStatus::CannotOpen;
+      })) {
+    reportNoGameFiles(disk, run, sources.front());
+    return Staged::NoGameFiles;
   }
+  bool oldFileKept = false;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!stageFile(disk, run, kStagingList[i], std::move(sources[i]))) oldFileKept = true;
+  }
+  return oldFileKept ? Staged::OldFileKept : Staged::Emptied;
 }
 
 }  // namespace ostravale

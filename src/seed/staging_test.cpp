@@ -51,9 +51,11 @@ class StagingTest : public ::testing::Test {
     }
   }
   std::vector<std::string> stage() {
-    stageGameFiles(disk, run);
+    staged = stageGameFiles(disk, run);
     return console.transcript;
   }
+
+  Staged staged = Staged::NoGameFiles;
 
   FaultyStore disk;
   MemoryFileStore seed;
@@ -82,6 +84,7 @@ struct CopyFault {
   std::string_view path;
   std::vector<std::string> lines;
   std::string problem;
+  Staged staged;  // whether the old copy in Seed is still there
   friend void PrintTo(const CopyFault& c, std::ostream* out) { *out << c.what; }
 };
 
@@ -102,6 +105,7 @@ TEST_P(CheckedCopyTest, FailedCopyIsReportedNamedAndLeftOutOfTheSeed) {
   EXPECT_TRUE(run.report.isBlocked("Seed\\x019.bin"));
   EXPECT_EQ(seed.find("Seed\\X019.BIN"), nullptr);
   EXPECT_FALSE(run.report.isBlocked("Seed\\X022.BIN"));
+  EXPECT_EQ(staged, fault.staged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,24 +115,28 @@ INSTANTIATE_TEST_SUITE_P(
                   &FaultyStore::shortReads,
                   "Clean\\X019.BIN",
                   {"X019", "COPY ERROR"},
-                  "Clean\\X019.BIN: cannot read: Input/output error"},
+                  test::native("Clean/X019.BIN") + ": cannot read: Input/output error",
+                  Staged::Emptied},
         // Two spellings of one name in Clean: neither is taken, and the file is not called missing.
         CopyFault{"TwoSpellingsInClean",
                   &FaultyStore::ambiguousReads,
                   "Clean\\X019.BIN",
                   {"COPY ERROR"},
-                  "Clean\\X019.BIN: cannot read: two entries for one name in Clean: X019.BIN and "
-                  "x019.bin"},
+                  test::native("Clean/X019.BIN") + ": cannot read: two entries for one name in Clean: X019.BIN and "
+                                                   "x019.bin",
+                  Staged::Emptied},
         CopyFault{"EmptyingStopsEarly",
                   &FaultyStore::shortWrites,
                   "Seed\\X019.BIN",
                   {"X019", "COPY ERROR"},
-                  "Seed\\X019.BIN: cannot replace: No space left"},
+                  test::native("Seed/X019.BIN") + ": cannot replace: No space left",
+                  Staged::OldFileKept},
         CopyFault{"OutputCannotBeReplaced",
                   &FaultyStore::unopenableWrites,
                   "Seed\\X019.BIN",
                   {"COPY ERROR"},
-                  "Seed\\X019.BIN: cannot replace: Permission denied"}),
+                  test::native("Seed/X019.BIN") + ": cannot replace: Permission denied",
+                  Staged::OldFileKept}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "companion/command_folders.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "core/file_store.h"
+
+namespace ostravale {
+
+std::string fullPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) absolute = path;
+  return absolute.lexically_normal().make_preferred().string();
+}
+
+FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
+                          const std::filesystem::path& working, bool mustExist) {
+  std::error_code ec;
+  if (given) {
+    const std::filesystem::path folder = working / *given;
+    if (!mustExist || std::filesystem::is_directory(folder, ec)) return {folder, std::nullopt};
+    return {folder, "no folder at " + fullPath(folder) + " (" + std::string(role.option) +
+                        "): give " + std::string(role.option) + " the folder that holds " +
+                        std::string(role.holds)};
+  }
+  std::vector<std::string> names;
+  const std::string wanted = foldPath(role.name);
+  for (std::filesystem::directory_iterator entry(working, ec), end; !ec && entry != end;
+       entry.increment(ec)) {
+    const std::string name = entry->path().filename().string();
+    std::error_code typeError;
+    if (foldPath(name) == wanted && entry->is_directory(typeError)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > 1) {
+    return {working / role.name, "two folders named " + std::string(role.name) + " in " +
+                                     fullPath(working) + ", " + names[0] + " and " + names[1] +
+                                     ": rename or remove one, or name one with " +
+                                     std::string(role.option)};
+  }
+  const std::filesystem::path folder =
+      working / (names.empty() ? std::string(role.name) : names[0]);
+  if (!mustExist || !names.empty()) return {folder, std::nullopt};
+  return {folder, "no " + std::string(role.name) + " folder at " + fullPath(folder) + ": " +
+                      std::string(role.whatToDo) + ", or name the folder with " +
+                      std::string(role.option)};
+}
+
+}  // namespace ostravale

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostravale {
+
+// How every line a subcommand writes on standard error begins, so that a line read in a log or
+// in a window says which program wrote it.
+inline constexpr std::string_view kGenerateLine = "ostravale generate: ";
+inline constexpr std::string_view kSpoilerLine = "ostravale spoiler: ";
+inline constexpr std::string_view kVerifyLine = "ostravale verify: ";
+inline constexpr std::string_view kFindSeedLine = "ostravale find-seed: ";
+
+// A path as the player's messages name it: absolute, without "." and "..", with the system's own
+// separators.
+std::string fullPath(const std::filesystem::path& path);
+
+// One of the folders a subcommand works on, and the option that names it.
+struct FolderRole {
+  std::string_view name;      // "Clean" or "Seed": the entry of the working folder taken by default
+  std::string_view option;    // "--clean", "--seed", "--out"
+  std::string_view whatToDo;  // when the default folder is missing: how the player makes it
+  std::string_view holds;     // "the 78 game files of the disc", "the seed"
+};
+
+inline constexpr FolderRole kCleanRole{
+    "Clean", "--clean",
+    "make a folder named Clean there and copy the 78 game files of the disc into it",
+    "the 78 game files of the disc"};
+inline constexpr FolderRole kSeedRole{
+    "Seed", "--seed",
+    "make a seed there first (ostravale generate, or ostravale-randomizer without arguments)",
+    "the seed"};
+inline constexpr FolderRole kOutRole{"Seed", "--out", "", "the seed"};
+
+struct FolderChoice {
+  std::filesystem::path folder;
+  std::optional<std::string> problem;  // why the folder cannot be used: one line, what to do
+};
+
+// The folder of role: the path given with its option (relative to working), else the entry of
+// working whose name is role.name whatever its letter case, as the classic tool finds Clean and
+// Seed, else working / role.name. Two such entries are a problem that names both. A folder that
+// does not exist is a problem when mustExist is set.
+FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
+                          const std::filesystem::path& working, bool mustExist);
+
+}  // namespace ostravale

@@ -1,0 +1,888 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_shared.h"
+
+namespace ostravale {
+
+using platform_shared::systemReason;
+
+bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool consoleClosesWithProgram() { return false; }
+
+std::string withSystemLineEnds(std::string_view text) { return std::string(text); }
+
+void prepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// The pieces of the stores' state, named outside an anonymous namespace since State holds them.
+namespace posix {
+
+#ifdef O_PATH
+constexpr int kFolderOnly = O_PATH;  // needs no read permission, only to pass through
+#else
+constexpr int kFolderOnly = O_RDONLY;
+#endif
+
+// The error of a failed call, saved before anything else can change errno.
+int lastError() { return errno; }
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
+  }
+  int get() const { return descriptor_; }
+  explicit operator bool() const { return descriptor_ >= 0; }
+  void reset() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+  // Closes it, saying whether the system took every write made through it.
+  bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+
+ private:
+  int descriptor_ = -1;
+};
+
+FileIdentity identityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
+  return std::find(identities.begin(), identities.end(), identity) != identities.end();
+}
+
+// The entries of one folder, listed once, by name in byte order; a name whatever its letter case
+// reaches the entries that match it, in that order.
+class Listing {
+ public:
+  // type: d_type of the listing, DT_REG, DT_LNK, ... or DT_UNKNOWN.
+  void add(std::string name, unsigned char type) {
+    folded_.emplace(foldPath(name), name);
+    entries_.emplace(std::move(name), type);
+  }
+  void remove(const std::string& name) {
+    auto [first, last] = folded_.equal_range(foldPath(name));
+    for (auto it = first; it != last; ++it) {
+      if (it->second == name) {
+        folded_.erase(it);
+        break;
+      }
+    }
+    entries_.erase(name);
+  }
+  // Every entry matching name whatever its letter case, in byte order.
+  std::vector<std::string> matches(std::string_view name) const {
+    std::vector<std::string> found;
+    auto [first, last] = folded_.equal_range(foldPath(name));
+    for (auto it = first; it != last; ++it) found.push_back(it->second);
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  std::optional<unsigned char> typeOf(const std::string& name) const {
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+  }
+  const std::map<std::string, unsigned char>& entries() const { return entries_; }
+
+ private:
+  std::map<std::string, unsigned char> entries_;
+  std::multimap<std::string, std::string> folded_;
+};
+
+// The entries of the open folder, through a description of its own so that the folder's stays
+// untouched; nothing, or why it cannot be listed.
+std::optional<std::string> listInto(int folder, Listing& listing) {
+  const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return "cannot list the folder: " + systemReason(lastError());
+  DIR* entries = ::fdopendir(own);
+  if (entries == nullptr) {
+    const int error = lastError();
+    ::close(own);
+    return "cannot list the folder: " + systemReason(error);
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") listing.add(std::string(name), entry->d_type);
+    errno = 0;
+  }
+  const int error = lastError();
+  ::closedir(entries);
+  if (error != 0) return "cannot list the folder: " + systemReason(error);
+  return std::nullopt;
+}
+
+// The one entry of listing that name reaches whatever its letter case, or why not: none
+// (spelled as given), or two (an ambiguity named in folderName).
+struct Found {
+  std::string name;
+  bool exists = false;
+  std::string ambiguity;
+};
+
+Found findAnyCase(const Listing& listing, std::string_view name, const std::string& folderName) {
+  const std::vector<std::string> matches = listing.matches(name);
+  if (matches.empty()) return {std::string(name), false, {}};
+  if (matches.size() > 1) {
+    return {matches[0], true,
+            "two entries for one name in " + folderName + ": " + matches[0] + " and " + matches[1]};
+  }
+  return {matches[0], true, {}};
+}
+
+Found findExactly(const Listing& listing, std::string_view name) {
+  return {std::string(name), listing.typeOf(std::string(name)).has_value(), {}};
+}
+
+std::string typeName(mode_t mode) { return S_ISDIR(mode) ? "a folder" : "not a regular file"; }
+
+std::string tooLarge() {
+  return "larger than any game file of the disc (more than " +
+         std::to_string(kLargestGameFile >> 20) + " MiB)";
+}
+
+// The whole of a regular file opened at name in folder, and who it is. flags: O_NOFOLLOW where a
+// link must not be followed.
+struct ReadFile {
+  ReadResult result;
+  FileIdentity identity;
+};
+
+ReadFile readAt(int folder, const std::string& name, int flags) {
+  ReadFile read{{ReadStatus::CannotOpen, {}, {}}, {}};
+  const Descriptor file(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
+  if (!file) {
+    const int error = lastError();
+    read.result.reason = error == ELOOP && (flags & O_NOFOLLOW) != 0
+                             ? "a symbolic link, not followed"
+                             : systemReason(error);
+    return read;
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) {
+    read.result.reason = systemReason(lastError());
+    return read;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    read.result.reason = typeName(status.st_mode);
+    return read;
+  }
+  read.identity = identityOf(status);
+  if (static_cast<std::uint64_t>(status.st_size) > kLargestGameFile) {
+    read.result.reason = tooLarge();
+    return read;
+  }
+  // Read to the end, not to the size seen: some files do not know their size beforehand, and on
+  // some file systems a read may give less than asked before the end. One byte more than the
+  // largest game file is enough to tell that it is none.
+  std::vector<std::uint8_t>& bytes = read.result.bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > kLargestGameFile) {
+        bytes.clear();
+        read.result.reason = tooLarge();
+        return read;
+      }
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
+    }
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      read.result.status = ReadStatus::Incomplete;
+      read.result.reason = systemReason(lastError());
+      break;
+    }
+    if (got == 0) {
+      read.result.status = ReadStatus::Ok;
+      break;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return read;
+}
+
+// A folder opened once and listed once, each name reached whatever its letter case.
+struct OpenFolder {
+  std::string location;  // for messages
+  Descriptor folder;
+  Listing listing;
+};
+
+// Opens folder itself (a link to a folder is followed) and lists it; nothing, or why not.
+std::optional<std::string> openAndList(int parent, const std::string& name, OpenFolder& opened) {
+  opened.folder = Descriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened.folder) return "cannot open the folder: " + systemReason(lastError());
+  return listInto(opened.folder.get(), opened.listing);
+}
+
+// The entry of parent that name reaches whatever its letter case, as the classic tool finds its
+// two folders; or why there is none.
+struct Entry {
+  std::string name;
+  std::optional<std::string> problem;
+};
+
+Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
+  OpenFolder folder;
+  if (const auto problem = openAndList(AT_FDCWD, parent.string(), folder)) {
+    return {std::string(name), *problem};
+  }
+  const Found found = findAnyCase(folder.listing, name, parent.string());
+  if (!found.ambiguity.empty()) return {found.name, found.ambiguity};
+  return {found.name, std::nullopt};
+}
+
+// The full path of a folder given, for the player's messages.
+std::string displayLocation(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  return (ec ? folder : absolute.lexically_normal()).string();
+}
+
+// Whether the open folder is, or lies in, one of folders: it and each folder above it through
+// "..", by identity, up to the root. A folder above that cannot be reached refuses: a check that
+// cannot be made never passes.
+std::optional<std::string> liesInOneOf(int folder, const std::vector<FileIdentity>& folders) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return "cannot check the folder: " + systemReason(lastError());
+  FileIdentity here = identityOf(status);
+  Descriptor above;
+  int current = folder;
+  for (;;) {
+    if (contains(folders, here)) return std::string(kSourceFolderRefusal);
+    Descriptor parent(::openat(current, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+    if (!parent || ::fstat(parent.get(), &status) != 0) {
+      return "cannot check the folders above it: " + systemReason(lastError());
+    }
+    const FileIdentity up = identityOf(status);
+    if (up == here) return std::nullopt;  // the root is its own parent
+    above = std::move(parent);
+    current = above.get();
+    here = up;
+  }
+}
+
+// An output folder held for one store: locked, and every operation relative to it.
+struct HeldFolder {
+  OpenFolder opened;
+  FileIdentity identity;
+  std::map<std::string, mode_t> made;  // names this store wrote, with their permission bits
+  unsigned replacements = 0;
+  mode_t creationMask = 0;  // the process's mask for the bits of new files
+};
+
+// Opens, checks and locks the folder at name in parent; the folder held, or why not.
+struct Holding {
+  std::unique_ptr<HeldFolder> held;
+  std::string problem;
+};
+
+Holding holdFolder(int parent, const std::string& name, std::string location,
+                   const SourceReach& reach) {
+  auto held = std::make_unique<HeldFolder>();
+  held->opened.location = std::move(location);
+  held->opened.folder =
+      Descriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!held->opened.folder) {
+    const int error = lastError();
+    // No such folder: said as the write into it would say it.
+    if (error == ENOENT) return {nullptr, systemReason(error)};
+    return {nullptr, "cannot open the folder: " + systemReason(error)};
+  }
+  const int folder = held->opened.folder.get();
+  if (const auto refusal = liesInOneOf(folder, reach.folders)) return {nullptr, *refusal};
+  if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+    const int error = lastError();
+    if (error == EWOULDBLOCK) return {nullptr, std::string(platform_shared::kAnotherRun)};
+    return {nullptr, "cannot lock the folder: " + systemReason(error)};
+  }
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) {
+    return {nullptr, "cannot check the folder: " + systemReason(lastError())};
+  }
+  held->identity = identityOf(status);
+  if (const auto problem = listInto(folder, held->opened.listing)) return {nullptr, *problem};
+  // Asked once, before any file is made: the mask is read by setting it.
+  held->creationMask = ::umask(0);
+  ::umask(held->creationMask);
+  return {std::move(held), {}};
+}
+
+// Whether the existing entry name of folder may be replaced, and the permission bits it keeps.
+struct Replaceable {
+  std::optional<std::string> refusal;
+  std::optional<mode_t> mode;  // none for a new file
+};
+
+Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std::string& name,
+                             const SourceReach& reach) {
+  if (reach.unsure) return {reach.unsure, std::nullopt};
+  for (const SourceReach::Name& reached : reach.names) {
+    if (reached.folder == identity && reached.name == name) {
+      return {"a file the seed is made from links to it", std::nullopt};
+    }
+  }
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    return {systemReason(lastError()), std::nullopt};
+  }
+  if (S_ISLNK(status.st_mode)) return {"a symbolic link, not written through", std::nullopt};
+  if (!S_ISREG(status.st_mode)) return {typeName(status.st_mode), std::nullopt};
+  if (contains(reach.files, identityOf(status))) {
+    return {"a file the seed is made from links to it", std::nullopt};
+  }
+  // Replacing needs no write permission on the file itself; a read-only file is kept as the
+  // player made it, for every user alike.
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return {systemReason(EACCES), std::nullopt};
+  }
+  if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
+    return {systemReason(lastError()), std::nullopt};
+  }
+  return {std::nullopt, status.st_mode & 0777};
+}
+
+// Replaces the entry found in the held folder by bytes, as DiskFileStore promises.
+WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std::uint8_t> bytes,
+                      const SourceReach& reach, unsigned long process) {
+  if (!target.ambiguity.empty()) return {WriteStatus::CannotOpen, target.ambiguity};
+  const int folder = held.opened.folder.get();
+  const std::string& name = target.name;
+  std::optional<mode_t> keptMode;
+  if (const auto made = held.made.find(name); made != held.made.end()) {
+    // A file this store put there itself is replaced without asking again: whatever took its
+    // place since is replaced too, never written through.
+    keptMode = made->second;
+  } else {
+    const Replaceable replaceable = checkReplaceable(folder, held.identity, name, reach);
+    if (replaceable.refusal) return {WriteStatus::CannotOpen, *replaceable.refusal};
+    keptMode = replaceable.mode;
+    // The new files of this name that a killed run left: only the store holding the folder
+    // removes them, so none is still being written; a link among them is removed, not followed.
+    std::vector<std::string> leftovers;
+    for (const auto& [entry, type] : held.opened.listing.entries()) {
+      if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
+    }
+    for (const std::string& leftover : leftovers) {
+      if (::unlinkat(folder, leftover.c_str(), 0) == 0) held.opened.listing.remove(leftover);
+    }
+  }
+
+  const std::string temporary = platform_shared::temporaryName(name, process, ++held.replacements);
+  Descriptor out(::openat(folder, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          keptMode.value_or(0666)));
+  if (!out) return {WriteStatus::CannotOpen, systemReason(lastError())};
+  // The new file has the old one's bits unless the process's mask took some away: only then
+  // are they set again, since a change of mode is a write of the file's metadata.
+  int error = 0;
+  mode_t mode = keptMode.value_or(0666) & ~held.creationMask;
+  if (keptMode && mode != *keptMode) {
+    if (::fchmod(out.get(), *keptMode) == 0) {
+      mode = *keptMode;
+    } else {
+      error = lastError();
+    }
+  }
+  std::size_t written = 0;
+  while (error == 0 && written < bytes.size()) {
+    const ssize_t put = ::write(out.get(), bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error = put < 0 ? lastError() : EIO;
+      break;
+    }
+    written += static_cast<std::size_t>(put);
+  }
+  if (!out.close() && error == 0) error = lastError();
+  if (error != 0) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return {WriteStatus::Incomplete, systemReason(error)};
+  }
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    error = lastError();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return {WriteStatus::CannotOpen, systemReason(error)};
+  }
+  if (!target.exists) held.opened.listing.add(name, DT_REG);
+  held.made[name] = mode;
+  return {};
+}
+
+}  // namespace posix
+
+using posix::Descriptor;
+using posix::Found;
+using posix::HeldFolder;
+using posix::OpenFolder;
+
+// ---- SourceFolder
+
+struct SourceFolder::State {
+  OpenFolder opened;
+  std::optional<std::string> problem;
+  SourceReach reach;
+
+  void open(const std::filesystem::path& folder, std::string location) {
+    opened.location = std::move(location);
+    problem = posix::openAndList(AT_FDCWD, folder.string(), opened);
+    if (problem) return;
+    struct stat status {};
+    if (::fstat(opened.folder.get(), &status) != 0) {
+      problem = "cannot check the folder: " + systemReason(posix::lastError());
+      return;
+    }
+    reach.folders.push_back(posix::identityOf(status));
+    // Every file a link of the folder reaches, known before anything is written; of a link that
+    // reaches nothing yet, the name it would reach.
+    for (const auto& [name, type] : opened.listing.entries()) {
+      if (type != DT_LNK && type != DT_UNKNOWN) continue;
+      if (::fstatat(opened.folder.get(), name.c_str(), &status, 0) == 0) {
+        reach.files.push_back(posix::identityOf(status));
+      } else if (::fstatat(opened.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 S_ISLNK(status.st_mode)) {
+        addDanglingLink(name);
+      }
+    }
+  }
+
+  // The folder the link's text names (relative to this folder, as the system reads it) and the
+  // name in it; where that folder cannot be reached, no output may be written at all.
+  void addDanglingLink(const std::string& name) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlinkat(opened.folder.get(), name.c_str(), target.data(), target.size());
+    const auto unsure = [&] {
+      reach.unsure = "the link " + opened.location + "/" + name +
+                     " points at something that cannot be checked: remove the link, or make " +
+                     "what it points at";
+    };
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return unsure();
+    target.resize(static_cast<std::size_t>(length));
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
+    const Descriptor reached(::openat(opened.folder.get(), folder.c_str(),
+                                      posix::kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (!reached || ::fstat(reached.get(), &status) != 0 || last.empty() || last == "." ||
+        last == "..") {
+      return unsure();
+    }
+    reach.names.push_back({posix::identityOf(status), last});
+  }
+};
+
+SourceFolder::SourceFolder(const std::filesystem::path& folder)
+    : state_(std::make_unique<State>()) {
+  state_->open(folder, posix::displayLocation(folder));
+}
+
+SourceFolder::SourceFolder(const std::filesystem::path& parent, std::string_view name)
+    : state_(std::make_unique<State>()) {
+  const posix::Entry entry = posix::entryAnyCase(parent, name);
+  const std::filesystem::path folder = parent / entry.name;
+  if (entry.problem) {
+    state_->opened.location = posix::displayLocation(folder);
+    state_->problem = *entry.problem;
+    return;
+  }
+  state_->open(folder, posix::displayLocation(folder));
+}
+
+SourceFolder::~SourceFolder() = default;
+
+const SourceReach& SourceFolder::reach() const { return state_->reach; }
+
+std::string SourceFolder::location() const { return state_->opened.location; }
+
+const std::optional<std::string>& SourceFolder::problem() const { return state_->problem; }
+
+ReadResult SourceFolder::read(std::string_view path) {
+  if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
+  const Found file = posix::findAnyCase(
+      state_->opened.listing, platform_shared::lastComponent(path), state_->opened.location);
+  if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
+  if (!file.exists) return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
+  // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
+  // listing tells most entries apart without a call of its own.
+  const int folder = state_->opened.folder.get();
+  const unsigned char type = *state_->opened.listing.typeOf(file.name);
+  if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
+    return {ReadStatus::CannotOpen, {}, type == DT_DIR ? "a folder" : "not a regular file"};
+  }
+  if (type != DT_REG) {
+    struct stat status {};
+    if (::fstatat(folder, file.name.c_str(), &status, 0) != 0) {
+      return {ReadStatus::CannotOpen, {}, systemReason(posix::lastError())};
+    }
+    if (!S_ISREG(status.st_mode))
+      return {ReadStatus::CannotOpen, {}, posix::typeName(status.st_mode)};
+  }
+  posix::ReadFile read = posix::readAt(folder, file.name, 0);
+  // What a link reached when it was read, should it have changed since the folder was opened.
+  if (type != DT_REG && read.result.status != ReadStatus::CannotOpen &&
+      !posix::contains(state_->reach.files, read.identity)) {
+    state_->reach.files.push_back(read.identity);
+  }
+  return std::move(read.result);
+}
+
+// ---- DiskFileStore
+
+struct DiskFileStore::State {
+  std::unique_ptr<GameFileSource> source;
+  std::filesystem::path outputParent;  // the folder that holds the output folder
+  std::string outputName;              // the output folder in it
+  bool outputAnyCase = false;          // the classic tool's Seed, whatever its letter case
+  std::unique_ptr<HeldFolder> held;
+  std::optional<std::string> refusal;          // why the output folder could not be held
+  std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
+  unsigned long process = static_cast<unsigned long>(::getpid());
+
+  std::filesystem::path outputPath() const { return outputParent / outputName; }
+
+  // A refusal stands until release(): a run refused the folder never takes it later, when the
+  // run that held it has let it go over a finished seed, to empty the files it has left.
+  std::optional<std::string> hold() {
+    if (held) return std::nullopt;
+    if (refusal) return refusal;
+    if (outputAnyCase) {
+      const posix::Entry entry = posix::entryAnyCase(outputParent, outputName);
+      if (entry.problem) return refusal = entry.problem;
+      outputName = entry.name;
+      outputAnyCase = false;
+    }
+    posix::Holding holding = posix::holdFolder(
+        AT_FDCWD, outputPath().string(), posix::displayLocation(outputPath()), source->reach());
+    if (!holding.held) return refusal = holding.problem;
+    held = std::move(holding.held);
+    return std::nullopt;
+  }
+};
+
+DiskFileStore::DiskFileStore(const std::filesystem::path& workingFolder)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::make_unique<SourceFolder>(workingFolder, "Clean");
+  state_->outputParent = workingFolder;
+  state_->outputName = "Seed";
+  state_->outputAnyCase = true;
+}
+
+DiskFileStore::DiskFileStore(std::unique_ptr<GameFileSource> source, std::filesystem::path output)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  state_->outputParent = output.parent_path();
+  if (state_->outputParent.empty()) state_->outputParent = ".";
+  state_->outputName = output.filename().string();
+  if (state_->outputName.empty() || state_->outputName == "." || state_->outputName == "..") {
+    state_->outputParent = output;
+    state_->outputName = ".";
+  }
+}
+
+DiskFileStore::~DiskFileStore() = default;
+
+ReadResult DiskFileStore::read(std::string_view path) {
+  const auto route = platform_shared::routeToolPath(path);
+  if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
+  if (route->folder == platform_shared::ToolFolder::Clean) return state_->source->read(path);
+  if (state_->held) {
+    HeldFolder& held = *state_->held;
+    const Found file = posix::findAnyCase(held.opened.listing, route->name, held.opened.location);
+    if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
+    return std::move(posix::readAt(held.opened.folder.get(), file.name, O_NOFOLLOW).result);
+  }
+  if (!state_->outputReader) {
+    state_->outputReader =
+        state_->outputAnyCase
+            ? std::make_unique<SourceFolder>(state_->outputParent, state_->outputName)
+            : std::make_unique<SourceFolder>(state_->outputPath());
+  }
+  return state_->outputReader->read(route->name);
+}
+
+WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const auto route = platform_shared::routeToolPath(path);
+  if (!route || route->folder == platform_shared::ToolFolder::Clean) {
+    return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
+  }
+  if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
+  HeldFolder& held = *state_->held;
+  return posix::replaceIn(
+      held, posix::findAnyCase(held.opened.listing, route->name, held.opened.location), bytes,
+      state_->source->reach(), state_->process);
+}
+
+void DiskFileStore::release() {
+  state_->held.reset();
+  state_->refusal.reset();
+}
+
+std::string DiskFileStore::locationOf(std::string_view path) const {
+  const std::vector<std::string_view> parts = platform_shared::splitComponents(path);
+  if (parts.empty()) return std::string(path);
+  std::string location;
+  const std::string folder = foldPath(parts[0]);
+  if (folder == "CLEAN") {
+    location = state_->source->location();
+  } else if (folder == "SEED") {
+    location =
+        state_->held ? state_->held->opened.location : posix::displayLocation(state_->outputPath());
+  } else {
+    return std::string(path);
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) (location += '/') += parts[i];
+  return location;
+}
+
+DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
+  const std::filesystem::path output = state_->outputPath();
+  std::error_code ec;
+  // The folder, or the nearest folder that exists above it, must not be or lie in a folder of
+  // the source.
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path existing = output;
+  while (!std::filesystem::exists(std::filesystem::symlink_status(existing, ec))) {
+    missing.push_back(existing);
+    const std::filesystem::path above = existing.parent_path();
+    if (above.empty() || above == existing) {
+      existing = ".";
+      break;
+    }
+    existing = above;
+  }
+  if (state_->source->reach().unsure) return {state_->source->reach().unsure, {}};
+  const Descriptor folder(::open(existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return {existing.string() + ": " + systemReason(posix::lastError()), {}};
+  if (const auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
+    return {*refusal, {}};
+  }
+  MadeFolders made;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!std::filesystem::create_directory(*it, ec)) {
+      made.problem = ec ? ec.message() : "a file of that name is in the way";
+      return made;
+    }
+    made.made.push_back(*it);
+  }
+  if (!std::filesystem::is_directory(output, ec))
+    made.problem = "a file of that name is in the way";
+  return made;
+}
+
+namespace posix {
+
+// The folder of a file named exactly, opened, and who it is; or why it may not take the file.
+struct ExactPlace {
+  std::optional<std::string> refusal;
+  Descriptor folder;
+  FileIdentity identity;
+  std::string name;
+  std::filesystem::path parent;
+};
+
+ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reach,
+                      const std::filesystem::path& output) {
+  ExactPlace place;
+  place.name = file.filename().string();
+  if (place.name.empty() || place.name == "." || place.name == "..") {
+    place.refusal = "not the name of a file";
+    return place;
+  }
+  place.parent = file.parent_path();
+  if (place.parent.empty()) place.parent = ".";
+  place.folder = Descriptor(::open(place.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat status {};
+  if (!place.folder || ::fstat(place.folder.get(), &status) != 0) {
+    place.refusal = place.parent.string() + ": " + systemReason(lastError());
+    return place;
+  }
+  place.identity = identityOf(status);
+  if (const auto refusal = liesInOneOf(place.folder.get(), reach.folders)) {
+    place.refusal = refusal;
+    return place;
+  }
+  // Beside the seed, any spelling of a game file's name is the seed's own file.
+  const Descriptor seed(::open(output.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+  if (seed && ::fstat(seed.get(), &status) == 0 && identityOf(status) == place.identity &&
+      platform_shared::isGameFileName(place.name)) {
+    place.refusal = std::string(kSeedFileRefusal);
+    return place;
+  }
+  if (const auto replaceable =
+          checkReplaceable(place.folder.get(), place.identity, place.name, reach);
+      replaceable.refusal) {
+    place.refusal = replaceable.refusal;
+  }
+  return place;
+}
+
+}  // namespace posix
+
+std::optional<std::string> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
+  return posix::exactPlace(file, state_->source->reach(), state_->outputPath()).refusal;
+}
+
+WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
+                                        std::span<const std::uint8_t> bytes) {
+  const SourceReach& reach = state_->source->reach();
+  posix::ExactPlace place = posix::exactPlace(file, reach, state_->outputPath());
+  if (place.refusal) return {WriteStatus::CannotOpen, *place.refusal};
+  // Beside the seed the folder is the one this store holds; any other is held while written.
+  std::unique_ptr<HeldFolder> own;
+  HeldFolder* target = nullptr;
+  if (state_->held && state_->held->identity == place.identity) {
+    target = state_->held.get();
+  } else {
+    posix::Holding holding =
+        posix::holdFolder(place.folder.get(), ".", posix::displayLocation(place.parent), reach);
+    if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
+    own = std::move(holding.held);
+    target = own.get();
+  }
+  return posix::replaceIn(*target, posix::findExactly(target->opened.listing, place.name), bytes,
+                          reach, state_->process);
+}
+
+std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
+  std::filesystem::path resolved = root;
+  for (std::string_view component : platform_shared::splitComponents(path)) {
+    resolved /= posix::entryAnyCase(resolved, component).name;
+  }
+  return resolved;
+}
+
+// ---- console and Ctrl-C
+
+namespace {
+
+termios savedTerminal;
+
+// Ctrl-C during the wait: give the terminal its mode back, then end as the signal would.
+extern "C" void restoreTerminalAndExit(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void waitForKeyOnTerminal() {
+  if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+  termios raw = savedTerminal;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  const auto previousInt = std::signal(SIGINT, restoreTerminalAndExit);
+  const auto previousTerm = std::signal(SIGTERM, restoreTerminalAndExit);
+  const auto previousQuit = std::signal(SIGQUIT, restoreTerminalAndExit);
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char key = 0;
+  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+  std::signal(SIGQUIT, previousQuit);
+}
+
+}  // namespace
+
+struct InterruptWatch::State {
+  sigset_t interrupt;
+  sigset_t previous;
+  std::atomic<bool> ending{false};
+  std::thread taker;
+};
+
+InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_unique<State>()) {
+  sigemptyset(&state_->interrupt);
+  sigaddset(&state_->interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &state_->interrupt, &state_->previous);
+  try {
+    state_->taker = std::thread([state = state_.get(), source]() mutable {
+      // The end of the watch wakes the taker with a SIGINT of its own, sent to it alone: a
+      // SIGINT taken once the watch is ending stops nothing.
+      int taken = 0;
+      while (sigwait(&state->interrupt, &taken) != 0) {
+      }
+      if (!state->ending.load()) source.request_stop();
+    });
+  } catch (const std::system_error&) {
+    pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+    state_.reset();
+  }
+}
+
+InterruptWatch::~InterruptWatch() {
+  if (!state_) return;
+  state_->ending.store(true);
+  // A taker that took a Ctrl-C has ended or is ending, and the signal dies with it.
+  pthread_kill(state_->taker.native_handle(), SIGINT);
+  state_->taker.join();
+  pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+}
+
+unsigned usableProcessors() {
+  // The mask of the calling thread, which every thread inherits from the process's start
+  // (taskset, a container's CPU set); a machine beyond the set's 1024 processors counts them all.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void StandardConsole::pauseForKey() {
+  std::fputs("Press any key to continue . . . ", stderr);
+  std::fflush(stderr);
+  if (isatty(STDIN_FILENO)) {
+    waitForKeyOnTerminal();
+  } else {
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+    }
+  }
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace ostravale

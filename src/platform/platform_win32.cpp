@@ -1,0 +1,791 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/staging_list.h"
+#include "platform/platform.h"
+#include "platform/platform_shared.h"
+
+namespace ostravale {
+
+bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+bool consoleClosesWithProgram() {
+  // A double-click gives the tool a console of its own; a command prompt, a script or a terminal
+  // shares its console with the tool, and stays when the tool ends.
+  std::array<DWORD, 2> processes{};
+  return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
+
+void prepareProcess() {}
+
+std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
+  std::filesystem::path resolved = root;
+  for (std::string_view component : platform_shared::splitComponents(path)) {
+    resolved /= std::string(component);
+  }
+  return resolved;
+}
+
+// The pieces of the stores' state, named outside an anonymous namespace since State holds them.
+// The file system itself matches names without regard to letter case and holds one entry for
+// all spellings; it has no FIFOs. A folder is held by a handle that shares no right to delete,
+// so that nobody can move or remove it while a run writes into it, and every file is reached
+// below the path the system gives for that handle, links and junctions resolved.
+namespace win32 {
+
+std::string systemMessage(DWORD error) {
+  return std::system_category().message(static_cast<int>(error));
+}
+
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~Handle() { reset(); }
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  void reset() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+Handle openFolder(const std::filesystem::path& folder, DWORD share) {
+  return Handle(CreateFileW(folder.wstring().c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                            share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// The entry itself, a link or junction not followed, for its attributes and identity.
+Handle openEntry(const std::filesystem::path& entry) {
+  return Handle(CreateFileW(entry.wstring().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> informationOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information) == 0) return std::nullopt;
+  return information;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
+  return std::find(identities.begin(), identities.end(), identity) != identities.end();
+}
+
+// The path the system holds for an open folder: links and junctions resolved.
+std::optional<std::filesystem::path> finalPathOf(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path);
+    }
+    path.resize(length + 1);
+  }
+}
+
+// How much of a final path ("\\?\C:\...", "\\?\UNC\server\share\...", "\\?\Volume{...}\...")
+// is the root of its volume, which has no folder above it.
+std::size_t volumeRootLength(std::wstring_view path) {
+  constexpr std::wstring_view share = LR"(\\?\UNC\)";
+  constexpr std::wstring_view verbatim = LR"(\\?\)";
+  std::size_t start = 0;
+  int components = 1;  // the drive or the volume
+  if (path.starts_with(share)) {
+    start = share.size();
+    components = 2;  // the server and the share
+  } else if (path.starts_with(verbatim)) {
+    start = verbatim.size();
+  }
+  std::size_t at = start;
+  for (int i = 0; i < components; ++i) {
+    const std::size_t separator = path.find(L'\\', at);
+    if (separator == std::wstring_view::npos) return path.size();
+    at = separator + 1;
+  }
+  return at;
+}
+
+// The names in a folder, one entry for all spellings, with their attributes.
+struct Listing {
+  std::map<std::string, DWORD> entries;  // by name as the folder spells it
+  // The entry of name whatever its letter case, or none.
+  std::optional<std::string> find(std::string_view name) const {
+    for (const auto& [entry, attributes] : entries) {
+      if (platform_shared::sameIgnoringCase(entry, name)) return entry;
+    }
+    return std::nullopt;
+  }
+};
+
+std::optional<std::string> listInto(const std::filesystem::path& folder, Listing& listing) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((folder / L"*").wstring().c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    return "cannot list the folder: " + systemMessage(error);
+  }
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    listing.entries.emplace(std::filesystem::path(name).string(), found.dwFileAttributes);
+  } while (FindNextFileW(search, &found) != 0);
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) return "cannot list the folder: " + systemMessage(error);
+  return std::nullopt;
+}
+
+std::string tooLarge() {
+  return "larger than any game file of the disc (more than " +
+         std::to_string(kLargestGameFile >> 20) + " MiB)";
+}
+
+// The whole of a regular file, and who it is. A link is followed only where follow is set.
+struct FileRead {
+  ReadResult result;
+  FileIdentity identity;
+};
+
+FileRead readFile(const std::filesystem::path& file, bool follow) {
+  FileRead read{{ReadStatus::CannotOpen, {}, {}}, {}};
+  const Handle in(CreateFileW(
+      file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+      nullptr));
+  if (!in) {
+    read.result.reason = systemMessage(GetLastError());
+    return read;
+  }
+  const auto information = informationOf(in.get());
+  if (!information) {
+    read.result.reason = systemMessage(GetLastError());
+    return read;
+  }
+  if ((information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    read.result.reason = "a symbolic link, not followed";
+    return read;
+  }
+  if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    read.result.reason = "a folder";
+    return read;
+  }
+  if (GetFileType(in.get()) != FILE_TYPE_DISK) {
+    read.result.reason = "not a regular file";
+    return read;
+  }
+  read.identity = identityOf(*information);
+  const std::uint64_t size =
+      (std::uint64_t{information->nFileSizeHigh} << 32) | information->nFileSizeLow;
+  if (size > kLargestGameFile) {
+    read.result.reason = tooLarge();
+    return read;
+  }
+  std::vector<std::uint8_t>& bytes = read.result.bytes;
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > kLargestGameFile) {
+        bytes.clear();
+        read.result.reason = tooLarge();
+        return read;
+      }
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
+    }
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1 << 30));
+    if (ReadFile(in.get(), bytes.data() + filled, asked, &got, nullptr) == 0) {
+      read.result.status = ReadStatus::Incomplete;
+      read.result.reason = systemMessage(GetLastError());
+      break;
+    }
+    if (got == 0) {
+      read.result.status = ReadStatus::Ok;
+      break;
+    }
+    filled += got;
+  }
+  bytes.resize(filled);
+  return read;
+}
+
+std::string displayLocation(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  return (ec ? folder : absolute.lexically_normal()).string();
+}
+
+// Whether the folder at its final path is, or lies in, one of folders: it and each folder above
+// it, by identity, up to the root of its volume. A folder above that cannot be opened refuses.
+std::optional<std::string> liesInOneOf(const std::filesystem::path& finalPath,
+                                       const std::vector<FileIdentity>& folders) {
+  std::wstring current = finalPath.wstring();
+  while (current.size() > 1 && current.back() == L'\\') current.pop_back();
+  const std::size_t root = volumeRootLength(current + L'\\');
+  for (;;) {
+    const std::wstring opened = current.size() < root ? current + L'\\' : current;
+    const Handle folder = openFolder(opened, kShareAll);
+    const auto information = folder ? informationOf(folder.get()) : std::nullopt;
+    if (!information) return "cannot check the folders above it: " + systemMessage(GetLastError());
+    if (contains(folders, identityOf(*information))) return std::string(kSourceFolderRefusal);
+    const std::size_t separator = current.rfind(L'\\');
+    if (current.size() < root || separator == std::wstring::npos || separator + 1 < root) {
+      return std::nullopt;  // the root of its volume
+    }
+    current.resize(separator);
+  }
+}
+
+// An output folder held for one store: its handle, which lets no one move or remove it, and the
+// token that keeps other runs out.
+struct HeldFolder {
+  Handle folder;
+  Handle token;
+  std::filesystem::path path;  // the final path of the handle
+  std::string location;        // for messages
+  FileIdentity identity;
+  Listing listing;
+  std::vector<std::string> made;  // names this store wrote
+  unsigned replacements = 0;
+};
+
+struct Holding {
+  std::unique_ptr<HeldFolder> held;
+  std::string problem;
+};
+
+Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) {
+  auto held = std::make_unique<HeldFolder>();
+  held->location = displayLocation(path);
+  held->folder = openFolder(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (!held->folder) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return {nullptr, platform_shared::systemReason(ENOENT)};
+    }
+    return {nullptr, "cannot open the folder: " + systemMessage(error)};
+  }
+  const auto information = informationOf(held->folder.get());
+  const auto finalPath = finalPathOf(held->folder.get());
+  if (!information || !finalPath) {
+    return {nullptr, "cannot check the folder: " + systemMessage(GetLastError())};
+  }
+  if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {nullptr, "not a folder"};
+  }
+  held->identity = identityOf(*information);
+  held->path = *finalPath;
+  if (const auto refusal = liesInOneOf(held->path, reach.folders)) return {nullptr, *refusal};
+  // One store at a time writes into a folder. The token is a semaphore of one named after the
+  // folder's identity on its volume: the system drops it with the last run that has it open,
+  // however that run ended, and unlike a mutex it also refuses a second store of one thread.
+  std::array<wchar_t, 96> name{};
+  std::swprintf(name.data(), name.size(), L"Local\\ostravale-randomizer-folder-%08lx-%016llx",
+                information->dwVolumeSerialNumber,
+                static_cast<unsigned long long>(held->identity.file));
+  held->token = Handle(CreateSemaphoreW(nullptr, 1, 1, name.data()));
+  if (!held->token) return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
+  const DWORD waited = WaitForSingleObject(held->token.get(), 0);
+  if (waited == WAIT_TIMEOUT) return {nullptr, std::string(platform_shared::kAnotherRun)};
+  if (waited != WAIT_OBJECT_0) {
+    return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
+  }
+  if (const auto problem = listInto(held->path, held->listing)) {
+    ReleaseSemaphore(held->token.get(), 1, nullptr);
+    return {nullptr, *problem};
+  }
+  return {std::move(held), {}};
+}
+
+void releaseHeld(std::unique_ptr<HeldFolder>& held) {
+  if (held && held->token) ReleaseSemaphore(held->token.get(), 1, nullptr);
+  held.reset();
+}
+
+bool removeFile(const std::filesystem::path& file) {
+  return DeleteFileW(file.wstring().c_str()) != 0;
+}
+
+// Removes an entry that may be a link: it goes, never what it points at. A removal by name may
+// reach through a link that the system does not show as one (under Wine), so an empty file of
+// this run's first takes the entry's place by a rename, which replaces a link itself, and that
+// file goes.
+bool removeEntry(const std::filesystem::path& entry, const std::filesystem::path& stand) {
+  {
+    const Handle made(CreateFileW(stand.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!made) return false;
+  }
+  if (MoveFileExW(stand.wstring().c_str(), entry.wstring().c_str(), MOVEFILE_REPLACE_EXISTING) ==
+      0) {
+    removeFile(stand);
+    return false;
+  }
+  return removeFile(entry);
+}
+
+std::optional<std::string> replaceableRefusal(const std::filesystem::path& entry,
+                                              const SourceReach& reach) {
+  const Handle handle = openEntry(entry);
+  if (!handle) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    return systemMessage(error);
+  }
+  const auto information = informationOf(handle.get());
+  if (!information) return systemMessage(GetLastError());
+  const DWORD attributes = information->dwFileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return "a symbolic link, not written through";
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
+  if (GetFileType(handle.get()) != FILE_TYPE_DISK) return "not a regular file";
+  if (contains(reach.files, identityOf(*information))) {
+    return "a file the seed is made from links to it";
+  }
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return platform_shared::systemReason(EACCES);
+  return std::nullopt;
+}
+
+WriteResult replaceIn(HeldFolder& held, const std::string& name,
+                      std::span<const std::uint8_t> bytes, const SourceReach& reach,
+                      unsigned long process) {
+  const std::filesystem::path target = held.path / name;
+  const bool made = std::find(held.made.begin(), held.made.end(), name) != held.made.end();
+  if (!made) {
+    if (const auto refusal = replaceableRefusal(target, reach)) {
+      return {WriteStatus::CannotOpen, *refusal};
+    }
+    // The new files of this name that a killed run left: only the store holding the folder
+    // removes them, so none is still being written; a link among them goes, not its target.
+    std::vector<std::string> leftovers;
+    for (const auto& [entry, attributes] : held.listing.entries) {
+      if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
+    }
+    for (const std::string& leftover : leftovers) {
+      const std::filesystem::path stand =
+          held.path / platform_shared::temporaryName(name, process, ++held.replacements);
+      if (removeEntry(held.path / leftover, stand)) held.listing.entries.erase(leftover);
+    }
+  }
+  const std::filesystem::path temporary =
+      held.path / platform_shared::temporaryName(name, process, ++held.replacements);
+  DWORD error = 0;
+  {
+    const Handle out(CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return {WriteStatus::CannotOpen, systemMessage(GetLastError())};
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+      DWORD put = 0;
+      const DWORD asked =
+          static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 30));
+      if (WriteFile(out.get(), bytes.data() + written, asked, &put, nullptr) == 0 || put == 0) {
+        error = GetLastError();
+        if (error == 0) error = ERROR_WRITE_FAULT;
+        break;
+      }
+      written += put;
+    }
+  }
+  if (error != 0) {
+    removeFile(temporary);
+    return {WriteStatus::Incomplete, systemMessage(error)};
+  }
+  if (MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
+                  MOVEFILE_REPLACE_EXISTING) == 0) {
+    error = GetLastError();
+    removeFile(temporary);
+    return {WriteStatus::CannotOpen, systemMessage(error)};
+  }
+  held.listing.entries.emplace(name, FILE_ATTRIBUTE_NORMAL);
+  if (!made) held.made.push_back(name);
+  return {};
+}
+
+}  // namespace win32
+
+using win32::HeldFolder;
+
+// ---- SourceFolder
+
+struct SourceFolder::State {
+  std::filesystem::path path;
+  std::string location;
+  win32::Handle folder;
+  win32::Listing listing;
+  std::optional<std::string> problem;
+  SourceReach reach;
+
+  void open(const std::filesystem::path& given) {
+    path = given;
+    location = win32::displayLocation(given);
+    folder = win32::openFolder(given, win32::kShareAll);
+    if (!folder) {
+      const DWORD error = GetLastError();
+      problem = "cannot open the folder: " +
+                (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                     ? platform_shared::systemReason(ENOENT)
+                     : win32::systemMessage(error));
+      return;
+    }
+    const auto information = win32::informationOf(folder.get());
+    const auto finalPath = win32::finalPathOf(folder.get());
+    if (!information || !finalPath) {
+      problem = "cannot check the folder: " + win32::systemMessage(GetLastError());
+      return;
+    }
+    if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      problem = "cannot open the folder: not a folder";
+      return;
+    }
+    reach.folders.push_back(win32::identityOf(*information));
+    path = *finalPath;
+    problem = win32::listInto(path, listing);
+    if (problem) return;
+    // Every file an entry of the folder reaches, known before anything is written. Every entry,
+    // not only those the system calls links: a link of another system that the files of this one
+    // are shown through (as under Wine) looks like a plain file.
+    for (const auto& [name, attributes] : listing.entries) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      const win32::Handle target(CreateFileW((path / name).wstring().c_str(), FILE_READ_ATTRIBUTES,
+                                             win32::kShareAll, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+      if (!target) continue;
+      if (const auto reached = win32::informationOf(target.get())) {
+        reach.files.push_back(win32::identityOf(*reached));
+      }
+    }
+  }
+};
+
+SourceFolder::SourceFolder(const std::filesystem::path& folder)
+    : state_(std::make_unique<State>()) {
+  state_->open(folder);
+}
+
+SourceFolder::SourceFolder(const std::filesystem::path& parent, std::string_view name)
+    : state_(std::make_unique<State>()) {
+  state_->open(parent / std::string(name));
+}
+
+SourceFolder::~SourceFolder() = default;
+
+const SourceReach& SourceFolder::reach() const { return state_->reach; }
+
+std::string SourceFolder::location() const { return state_->location; }
+
+const std::optional<std::string>& SourceFolder::problem() const { return state_->problem; }
+
+ReadResult SourceFolder::read(std::string_view path) {
+  if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
+  const auto name = state_->listing.find(platform_shared::lastComponent(path));
+  if (!name) return {ReadStatus::CannotOpen, {}, platform_shared::systemReason(ENOENT)};
+  win32::FileRead read = win32::readFile(state_->path / *name, true);
+  if (read.result.status != ReadStatus::CannotOpen &&
+      !win32::contains(state_->reach.files, read.identity)) {
+    state_->reach.files.push_back(read.identity);
+  }
+  return std::move(read.result);
+}
+
+// ---- DiskFileStore
+
+struct DiskFileStore::State {
+  std::unique_ptr<GameFileSource> source;
+  std::filesystem::path output;
+  std::unique_ptr<HeldFolder> held;
+  std::optional<std::string> refusal;          // why the output folder could not be held
+  std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
+  unsigned long process = GetCurrentProcessId();
+
+  ~State() { win32::releaseHeld(held); }
+
+  // A refusal stands until release(): a run refused the folder never takes it later, when the
+  // run that held it has let it go over a finished seed, to empty the files it has left.
+  std::optional<std::string> hold() {
+    if (held) return std::nullopt;
+    if (refusal) return refusal;
+    win32::Holding holding = win32::holdFolder(output, source->reach());
+    if (!holding.held) return refusal = holding.problem;
+    held = std::move(holding.held);
+    return std::nullopt;
+  }
+};
+
+DiskFileStore::DiskFileStore(const std::filesystem::path& workingFolder)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::make_unique<SourceFolder>(workingFolder, "Clean");
+  state_->output = workingFolder / "Seed";
+}
+
+DiskFileStore::DiskFileStore(std::unique_ptr<GameFileSource> source, std::filesystem::path output)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  state_->output = std::move(output);
+}
+
+DiskFileStore::~DiskFileStore() = default;
+
+ReadResult DiskFileStore::read(std::string_view path) {
+  const auto route = platform_shared::routeToolPath(path);
+  if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
+  if (route->folder == platform_shared::ToolFolder::Clean) return state_->source->read(path);
+  if (state_->held) {
+    HeldFolder& held = *state_->held;
+    const auto name = held.listing.find(route->name);
+    return std::move(
+        win32::readFile(held.path / (name ? *name : std::string(route->name)), false).result);
+  }
+  if (!state_->outputReader) state_->outputReader = std::make_unique<SourceFolder>(state_->output);
+  return state_->outputReader->read(route->name);
+}
+
+WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const auto route = platform_shared::routeToolPath(path);
+  if (!route || route->folder == platform_shared::ToolFolder::Clean) {
+    return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
+  }
+  if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
+  HeldFolder& held = *state_->held;
+  const auto existing = held.listing.find(route->name);
+  return win32::replaceIn(held, existing ? *existing : std::string(route->name), bytes,
+                          state_->source->reach(), state_->process);
+}
+
+void DiskFileStore::release() {
+  win32::releaseHeld(state_->held);
+  state_->refusal.reset();
+}
+
+std::string DiskFileStore::locationOf(std::string_view path) const {
+  const std::vector<std::string_view> parts = platform_shared::splitComponents(path);
+  if (parts.empty()) return std::string(path);
+  std::string location;
+  const std::string folder = foldPath(parts[0]);
+  if (folder == "CLEAN") {
+    location = state_->source->location();
+  } else if (folder == "SEED") {
+    location = win32::displayLocation(state_->output);
+  } else {
+    return std::string(path);
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) (location += '\\') += parts[i];
+  return location;
+}
+
+DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
+  const std::filesystem::path& output = state_->output;
+  std::error_code ec;
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path existing = output;
+  while (!std::filesystem::exists(std::filesystem::symlink_status(existing, ec))) {
+    missing.push_back(existing);
+    const std::filesystem::path above = existing.parent_path();
+    if (above.empty() || above == existing) {
+      existing = ".";
+      break;
+    }
+    existing = above;
+  }
+  const win32::Handle folder = win32::openFolder(existing, win32::kShareAll);
+  const auto finalPath = folder ? win32::finalPathOf(folder.get()) : std::nullopt;
+  if (!finalPath) return {existing.string() + ": " + win32::systemMessage(GetLastError()), {}};
+  if (const auto refusal = win32::liesInOneOf(*finalPath, state_->source->reach().folders)) {
+    return {*refusal, {}};
+  }
+  MadeFolders made;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!std::filesystem::create_directory(*it, ec)) {
+      made.problem = ec ? ec.message() : "a file of that name is in the way";
+      return made;
+    }
+    made.made.push_back(*it);
+  }
+  if (!std::filesystem::is_directory(output, ec))
+    made.problem = "a file of that name is in the way";
+  return made;
+}
+
+namespace win32 {
+
+struct ExactPlace {
+  std::optional<std::string> refusal;
+  std::filesystem::path folder;  // final path
+  FileIdentity identity;
+  std::string name;
+};
+
+ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reach,
+                      const std::filesystem::path& output) {
+  ExactPlace place;
+  place.name = file.filename().string();
+  if (place.name.empty() || place.name == "." || place.name == "..") {
+    place.refusal = "not the name of a file";
+    return place;
+  }
+  std::filesystem::path parent = file.parent_path();
+  if (parent.empty()) parent = ".";
+  const Handle folder = openFolder(parent, kShareAll);
+  const auto information = folder ? informationOf(folder.get()) : std::nullopt;
+  const auto finalPath = folder ? finalPathOf(folder.get()) : std::nullopt;
+  if (!information || !finalPath) {
+    place.refusal = parent.string() + ": " + systemMessage(GetLastError());
+    return place;
+  }
+  place.identity = identityOf(*information);
+  place.folder = *finalPath;
+  if (const auto refusal = liesInOneOf(place.folder, reach.folders)) {
+    place.refusal = refusal;
+    return place;
+  }
+  // The system drops dots and blanks at a name's end: "X013.BIN." is X013.BIN.
+  if (place.name.back() == '.' || place.name.back() == ' ') {
+    place.refusal = "a name that ends in a dot or a blank, which Windows takes for another name";
+    return place;
+  }
+  const Handle seed = openFolder(output, kShareAll);
+  const auto seedInformation = seed ? informationOf(seed.get()) : std::nullopt;
+  if (!seedInformation) {
+    place.refusal = "cannot check the output folder: " + systemMessage(GetLastError());
+    return place;
+  }
+  if (identityOf(*seedInformation) == place.identity) {
+    // Beside the seed, a name of a game file or any other name of one of its files (a short
+    // name, say) is the seed's own.
+    bool seedFile = platform_shared::isGameFileName(place.name);
+    const Handle target = openEntry(place.folder / place.name);
+    const auto targetInformation = target ? informationOf(target.get()) : std::nullopt;
+    for (std::size_t i = 0; targetInformation && !seedFile && i < std::size(kStagingList); ++i) {
+      const Handle game = openEntry(place.folder / (std::string(kStagingList[i]) + ".BIN"));
+      const auto gameInformation = game ? informationOf(game.get()) : std::nullopt;
+      seedFile = gameInformation && identityOf(*gameInformation) == identityOf(*targetInformation);
+    }
+    if (seedFile) {
+      place.refusal = std::string(kSeedFileRefusal);
+      return place;
+    }
+  }
+  place.refusal = replaceableRefusal(place.folder / place.name, reach);
+  return place;
+}
+
+}  // namespace win32
+
+std::optional<std::string> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
+  return win32::exactPlace(file, state_->source->reach(), state_->output).refusal;
+}
+
+WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
+                                        std::span<const std::uint8_t> bytes) {
+  const SourceReach& reach = state_->source->reach();
+  const win32::ExactPlace place = win32::exactPlace(file, reach, state_->output);
+  if (place.refusal) return {WriteStatus::CannotOpen, *place.refusal};
+  if (state_->held && state_->held->identity == place.identity) {
+    return win32::replaceIn(*state_->held, place.name, bytes, reach, state_->process);
+  }
+  win32::Holding holding = win32::holdFolder(place.folder, reach);
+  if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
+  const WriteResult result =
+      win32::replaceIn(*holding.held, place.name, bytes, reach, state_->process);
+  win32::releaseHeld(holding.held);
+  return result;
+}
+
+// ---- console and Ctrl-C
+
+void StandardConsole::pauseForKey() { (void)std::system("pause"); }
+
+std::string withSystemLineEnds(std::string_view text) {
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+namespace {
+
+// The runtime takes Ctrl-C on a thread of the system's and calls the SIGINT handler there, which
+// has no way to be handed the watch: the source it stops is kept here while a watch lives.
+std::mutex watchedSourceMutex;
+std::stop_source* watchedSource = nullptr;
+
+extern "C" void stopWatchedSource(int) {
+  const std::lock_guard lock(watchedSourceMutex);
+  if (watchedSource == nullptr) return;    // the watch ended meanwhile
+  std::signal(SIGINT, stopWatchedSource);  // the runtime resets the handler before each call
+  watchedSource->request_stop();
+}
+
+}  // namespace
+
+struct InterruptWatch::State {
+  std::stop_source source;
+  void (*previous)(int) = SIG_DFL;
+};
+
+InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  const std::lock_guard lock(watchedSourceMutex);
+  watchedSource = &state_->source;
+  state_->previous = std::signal(SIGINT, stopWatchedSource);
+}
+
+InterruptWatch::~InterruptWatch() {
+  const std::lock_guard lock(watchedSourceMutex);
+  std::signal(SIGINT, state_->previous);
+  watchedSource = nullptr;
+}
+
+unsigned usableProcessors() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace ostravale

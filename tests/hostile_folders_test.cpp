@@ -1,0 +1,239 @@
+// Folders as players and their systems make them: links, locked files, other spellings of one
+// folder, huge files. Each case starts after a complete seed, makes the folder hostile and runs
+// the classic tool again: Clean must read as it did, and Seed must hold one seed or none.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#endif
+
+#include "core/staging_list.h"
+#include "platform/platform.h"
+#include "seed/run_seed.h"
+#include "tests/sample_clean.h"
+#include "tests/test_support.h"
+
+namespace ostravale {
+namespace {
+
+using test::RecordingConsole;
+using test::snapshotFolder;
+using test::TempFolder;
+using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
+
+bool isRoot() {
+#ifdef _WIN32
+  return false;
+#else
+  return ::geteuid() == 0;
+#endif
+}
+
+struct HostileCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+  std::string_view problem;   // what standard error must say of it
+  std::string_view keptFile;  // the Seed file that keeps the last seed's bytes, or none
+  bool posixOnly = true;
+  bool needsOtherUser = false;  // root passes the check the case is about
+};
+
+// Every file of folder (links followed) by name, with its bytes; a file larger than any game
+// file by its size alone, so that a huge one is not read into memory by the test.
+Snapshot snapshotOf(const std::filesystem::path& folder) {
+  Snapshot files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const std::string name = it->path().filename().string();
+    const std::uintmax_t size = it->file_size();
+    if (size > kLargestGameFile) {
+      const std::string text = "size " + std::to_string(size);
+      files.emplace(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    } else {
+      files.emplace(name, test::readFile(it->path()));
+    }
+  }
+  return files;
+}
+
+class HostileFolderTest : public ::testing::TestWithParam<HostileCase> {
+ protected:
+  std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
+  TempFolder folder;
+};
+
+TEST_P(HostileFolderTest, CleanReadsAsBeforeAndSeedNeverMixesTwoSeeds) {
+  const HostileCase& c = GetParam();
+  if (test::kWindows && c.posixOnly) GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  if (c.needsOtherUser && isRoot()) GTEST_SKIP() << "root may open any folder";
+  writeSampleFolder(folder.path());
+  RecordingConsole first;
+  ASSERT_EQ(runSeedInFolder(folder.path(), first, 7), 0);
+  const Snapshot lastSeed = snapshotFolder(at("Seed"));
+  c.arrange(folder.path());
+  const Snapshot cleanBefore = snapshotOf(at("Clean"));
+
+  RecordingConsole console;
+  EXPECT_EQ(runSeedInFolder(folder.path(), console, 8), 1);
+  bool said = false;
+  const std::string problem = systemPath(c.problem);
+  for (const std::string& line : console.problems) said = said || line.find(problem) != line.npos;
+  EXPECT_TRUE(said) << "no line says " << problem;
+  EXPECT_TRUE(snapshotOf(at("Clean")) == cleanBefore) << "Clean changed";
+
+  std::error_code ec;
+  std::filesystem::permissions(at("Seed"), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  const Snapshot seed = snapshotOf(at("Seed"));
+  for (std::string_view name : kStagingList) {
+    const std::string file = std::string(name) + ".BIN";
+    const auto found = seed.find(file);
+    if (found == seed.end()) continue;  // an entry that is no file of the seed
+    const auto last = lastSeed.find(file);
+    const bool isLast = last != lastSeed.end() && found->second == last->second;
+    if (file == std::string(c.keptFile) + ".BIN") {
+      EXPECT_TRUE(isLast) << file << " lost the last seed's bytes";
+    } else if (!c.keptFile.empty()) {
+      EXPECT_TRUE(found->second.empty()) << file << " holds a seed beside an older one";
+    }
+  }
+}
+
+#ifndef _WIN32
+void chmodOrFail(const std::filesystem::path& path, mode_t mode) {
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+#endif
+
+const HostileCase kHostileCases[] = {
+#ifndef _WIN32
+    // A Clean file that is a link to the Seed file of the same name: replacing that file
+    // would change what Clean reads.
+    HostileCase{"CleanFileLinksIntoSeed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Clean/X1MARY.BIN");
+                  std::filesystem::create_symlink("../Seed/X1MARY.BIN", f / "Clean/X1MARY.BIN");
+                },
+                "a file the seed is made from links to it", "X1MARY"},
+    HostileCase{"ReadOnlySeedFile",
+                [](const std::filesystem::path& f) { chmodOrFail(f / "Seed/X1MARY.BIN", 0444); },
+                "Seed\\X1MARY.BIN: cannot replace: Permission denied", "X1MARY"},
+    HostileCase{"SeedFolderThatCannotBeListed",
+                [](const std::filesystem::path& f) { chmodOrFail(f / "Seed", 0300); },
+                "cannot open the folder: Permission denied", "", true, true},
+    // A link of Clean that reaches nothing yet: the file it names is never made.
+    HostileCase{"CleanLinkToASeedFileNotThereYet",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X1MARY.BIN");
+                  std::filesystem::remove(f / "Clean/X1MARY.BIN");
+                  std::filesystem::create_symlink("../Seed/X1MARY.BIN", f / "Clean/X1MARY.BIN");
+                },
+                "Seed\\X1MARY.BIN: cannot replace: a file the seed is made from links to it", ""},
+    HostileCase{"CleanLinkThatCannotBeChecked",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_symlink("../nowhere/notes.txt", f / "Clean/NOTES.TXT");
+                },
+                "points at something that cannot be checked", ""},
+    HostileCase{"SeedFolderIsCleanThroughALink",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove_all(f / "Seed");
+                  std::filesystem::create_directory_symlink("Clean", f / "Seed");
+                },
+                "lies in the folder of the files the seed is made from", ""},
+#endif
+    // A file of Clean far larger than any of the disc's: refused before it is read.
+    HostileCase{"HugeCleanFile",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::resize_file(f / "Clean/X1MARY.BIN", std::uintmax_t{2} << 30);
+                },
+                "Clean\\X1MARY.BIN: cannot read: larger than any game file", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFolderTest, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// Three stretches of ten folders with long names, each stretch below the last, and a link to
+// each stretch where the one before ends: the folder at the end is reached through short link
+// texts, but its whole path is longer than the system resolves in one piece.
+std::string stretch(int number) {
+  std::string chain;
+  for (int depth = 0; depth < 10; ++depth) {
+    if (!chain.empty()) chain += '/';
+    chain += std::string(200, 'd') + std::to_string(number) + std::to_string(depth);
+  }
+  return chain;
+}
+
+std::filesystem::path deepFolderBehindLinks(const std::filesystem::path& base) {
+  std::filesystem::path end = base;
+  for (int number = 0; number < 3; ++number) {
+    const int holder = ::open(end.c_str(), O_RDONLY | O_DIRECTORY);
+    int folder = ::dup(holder);
+    for (const auto& part : std::filesystem::path(stretch(number))) {
+      EXPECT_EQ(::mkdirat(folder, part.c_str(), 0700), 0);
+      const int next = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(folder);
+      folder = next;
+    }
+    ::close(folder);
+    const std::string hop = "hop" + std::to_string(number);
+    EXPECT_EQ(::symlinkat(stretch(number).c_str(), holder, hop.c_str()), 0);
+    ::close(holder);
+    end /= hop;
+  }
+  return end;
+}
+
+TEST(DeepFolderTest, CleanWhosePathCannotBeResolvedIsStillNeverWritten) {
+  TempFolder folder;
+  const std::filesystem::path deep = deepFolderBehindLinks(folder.path());
+  char resolved[PATH_MAX];
+  ASSERT_EQ(::realpath(deep.c_str(), resolved), nullptr) << "the path resolves: no deep folder";
+  for (const auto& [name, bytes] : sampleCleanFiles()) {
+    test::writeFile(deep / sampleFileName(name), bytes);
+  }
+  ASSERT_EQ(test::readFile(deep / "X013.BIN"), sampleCleanFiles().at("X013"));
+  DiskFileStore store(std::make_unique<SourceFolder>(deep), deep);
+  const WriteResult written = store.write("Seed\\X013.BIN", std::vector<std::uint8_t>{1});
+  EXPECT_EQ(written.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(written.reason, kSourceFolderRefusal);
+  EXPECT_EQ(test::readFile(deep / "X013.BIN"), sampleCleanFiles().at("X013"));
+}
+
+// The same folder under a second name that no link shows: a bind mount.
+TEST(BindMountTest, SeedThatIsCleanMountedElsewhereIsNeverWritten) {
+  if (!isRoot()) GTEST_SKIP() << "a bind mount needs root";
+  TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string mount = "mount --bind '" + (folder.path() / "Clean").string() + "' '" +
+                            (folder.path() / "Seed").string() + "' 2>/dev/null";
+  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "this machine allows no bind mount";
+  const Snapshot cleanBefore = snapshotFolder(folder.path() / "Clean");
+  RecordingConsole console;
+  const int status = runSeedInFolder(folder.path(), console, 8);
+  const Snapshot cleanAfter = snapshotFolder(folder.path() / "Clean");
+  (void)std::system(("umount '" + (folder.path() / "Seed").string() + "'").c_str());
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(cleanAfter == cleanBefore) << "Clean changed";
+  ASSERT_FALSE(console.problems.empty());
+  EXPECT_EQ(console.problems.front(), systemPath("Seed\\X013.BIN") +
+                                          ": cannot replace: " + std::string(kSourceFolderRefusal));
+}
+#endif
+
+}  // namespace
+}  // namespace ostravale
