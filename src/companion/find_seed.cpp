@@ -126,8 +126,8 @@ class SeedSearch::Candidate final : public FileImage {
   enum class Verdict { OtherRoster, OtherFiles, Match };
 
   Verdict verdict(std::uint32_t seedValue) {
-    if (!staged_.sizesAgree) return Verdict::OtherFiles;
     if (!shufflesTheTargetsRoster(seedValue)) return Verdict::OtherRoster;
+    if (!staged_.sizesAgree) return Verdict::OtherFiles;
     return passesFirstFile(seedValue) && makesTarget(seedValue) ? Verdict::Match
                                                                 : Verdict::OtherFiles;
   }
@@ -393,9 +393,8 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   window = std::min(window, kSeedValueCount / 2);
   const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
   const std::optional<PackedEarlyOrder> earlyOrder =
-      staged_->roster && staged_->sizesAgree
-          ? std::optional<PackedEarlyOrder>(packEarlyOrder(*staged_->roster))
-          : std::nullopt;
+      staged_->roster ? std::optional<PackedEarlyOrder>(packEarlyOrder(*staged_->roster))
+                      : std::nullopt;
   const std::uint64_t chunk = chunkSize(window, wanted, earlyOrder.has_value());
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};

@@ -165,6 +165,19 @@ TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
             (std::vector<std::size_t>{*GameFiles::indexOf("X013"), *GameFiles::indexOf("X1Z_AS")}));
 }
 
+// A file of another size than its Clean one: no seed value makes the folder, yet the roster it
+// holds is still that of its seed.
+TEST_F(SeedSearchTest, FileOfAnotherSizeMatchesNothingButKeepsTheSeedOfItsRoster) {
+  std::vector<std::uint8_t> grown = *store_.find("Seed\\X1Z_AS.BIN");
+  grown.push_back(0);
+  store_.write("Seed\\X1Z_AS.BIN", grown);
+  const SeedSearch search(clean(), target());
+  EXPECT_FALSE(search.matches(kMadeWith));
+  const SearchResult result = search.find(kMadeWith + 50, 200, threads(2));
+  EXPECT_EQ(result.end, SearchEnd::NoneMatched);
+  EXPECT_EQ(result.rosterSeedValue, kMadeWith);
+}
+
 TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {
   const SeedSearch search(clean(), target());
   // A window of w reaches w / 2 below the centre and (w - 1) / 2 above it.
