@@ -10,8 +10,6 @@ namespace ostravale::fuzz {
 
 namespace {
 
-constexpr std::uint32_t kSeedValue = 1766361600;
-
 std::size_t lengthAt(std::span<const std::uint8_t> input) {
   return input.size() < 4 ? 0 : input[2] | static_cast<std::size_t>(input[3]) << 8;
 }

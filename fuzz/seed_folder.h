@@ -8,6 +8,9 @@
 
 namespace ostravale::fuzz {
 
+// The seed value of the whole seed that the inputs damage.
+inline constexpr std::uint32_t kSeedValue = 1766361600;
+
 // A whole seed of the sample folder, Clean and Seed in one memory store, with one file of Seed
 // changed as the input says:
 //   byte 0    which file of the staging list (modulo 78)

@@ -17,10 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ostravale::Problem& problem : ostravale::verifySeed(clean, seed)) {
     (void)ostravale::problemLine(problem);
   }
-  // One format a run, chosen by the input, as each spoiler verifies the folder once more.
+  // One format a run, chosen by the input, as each spoiler verifies the folder once more. Its
+  // search covers the seed values around that of the undamaged seed: a damage that breaks no rule
+  // would cost a search of every seed value, seconds an input.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
-  ostravale::writeSpoiler(
-      store, json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text, out, err);
+  ostravale::SpoilerSource source;
+  source.centre = ostravale::fuzz::kSeedValue;
+  source.window = std::uint64_t{1} << 16;
+  ostravale::writeSpoiler(store,
+                          json ? ostravale::SpoilerFormat::Json : ostravale::SpoilerFormat::Text,
+                          out, err, source);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Runs the built ostravale command the way a player does, in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "companion/companion_test_support.h"
+#include "companion/find_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -76,9 +79,19 @@ TEST(CompanionEndToEndTest, GenerateThenVerifyAndSpoilerAgree) {
   const auto [value, print] = valueAndFingerprint(generated.out);
   EXPECT_EQ(value, "123456");
 
-  const Outcome verified = ostravale(folder.path(), "verify");
+  const Outcome verified = ostravale(folder.path(), "verify --seed-value 123456");
   EXPECT_EQ(verified.status, 0) << verified.out;
-  EXPECT_EQ(verified.out, "sound: a whole seed of the Clean folder, fingerprint " + print + "\n");
+  EXPECT_EQ(verified.out, "sound: the seed of seed value 123456, fingerprint " + print + "\n");
+  // From the files' time, which is now, verify reaches first the twin of 123456 that lies nearer.
+  const std::uint32_t now = seedValueOf(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+  const std::uint32_t twin = 123456u + 0x80000000u;
+  const auto distance = [](std::uint32_t a, std::uint32_t b) { return std::min(a - b, b - a); };
+  const std::uint32_t nearer = distance(twin, now) < distance(123456u, now) ? twin : 123456u;
+  const Outcome fromTheFiles = ostravale(folder.path(), "verify");
+  EXPECT_EQ(fromTheFiles.out, "sound: the seed of seed value " + std::to_string(nearer) +
+                                  ", fingerprint " + print + "\n");
 
   const Outcome spoiler = ostravale(folder.path(), "spoiler --json");
   ASSERT_EQ(spoiler.status, 0) << spoiler.err;

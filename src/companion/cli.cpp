@@ -136,10 +136,27 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
 
   VerifyOptions verify;
+  std::uint64_t verifySeedValue = 0;
+  std::string verifyAround;
   auto* verifyCommand = app.add_subcommand(
-      "verify", "Check that a Seed folder is a whole, consistent seed of the Clean folder");
+      "verify",
+      "Check that a Seed folder is a whole seed of the Clean folder: every rule, then the seed "
+      "made again from its seed value, searched among every seed value");
   addCleanOption(*verifyCommand, named.clean);
   addSeedOption(*verifyCommand, named.seed);
+  auto* verifySeedValueOption =
+      verifyCommand
+          ->add_option("--seed-value", verifySeedValue,
+                       "Seed value tried first, 0 to 4294967295 in decimal (default: that of the "
+                       "newest modification time of the Seed files)")
+          ->transform(kDecimal)
+          ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+  verifyCommand
+      ->add_option("--around", verifyAround,
+                   "Time whose seed value is tried first: seconds since 1970, "
+                   "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time)")
+      ->check(kTimeText)
+      ->excludes(verifySeedValueOption);
 
   ExtractOptions extract;
   std::string image;
@@ -171,17 +188,17 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
       findCommand
           ->add_option("--window", findSeed.window,
                        "Number of seconds searched around the centre, 1 to 4294967296, in "
-                       "decimal (default: 86400)")
+                       "decimal (default: 4294967296, every seed value)")
           ->transform(kDecimal)
           ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
   findCommand
       ->add_flag("--all", allSeedValues,
-                 "Search every seed value, from the centre outwards (as --window 4294967296)")
+                 "Search every seed value, from the centre outwards, as without --window")
       ->excludes(windowOption);
   findCommand
       ->add_option("--threads", findSeed.threads,
-                   "Threads to search with, 1 to 1024, in decimal (default: one per core, at "
-                   "most 1024)")
+                   "Threads to search with, 1 to 1024, in decimal (default: one per processor "
+                   "this process may run on, at most 1024)")
       ->transform(kDecimal)
       ->check(CLI::Range(1u, kMostSearchThreads));
 
@@ -253,6 +270,10 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
     if (!choose(kCleanRole, named.clean, true, verify.clean) ||
         !choose(kSeedRole, named.seed, true, verify.seed))
       return kUsageStatus;
+    if (verifyCommand->count("--seed-value") > 0)
+      verify.seedValue = static_cast<std::uint32_t>(verifySeedValue);
+    if (!verifyAround.empty()) verify.around = parseTime(verifyAround);
+    verify.showProgress = setting.errorIsTerminal;
     return runVerify(verify, out, err);
   }
   if (allSeedValues) findSeed.window = kSeedValueCount;

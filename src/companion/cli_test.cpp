@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
         BadUsage{{"spoiler", "--seed", "/nonexistent/folder"}, "ostravale spoiler", "--seed"},
         BadUsage{{"verify", "--json"}, "ostravale verify", "--json"},
+        BadUsage{{"verify", "--seed-value", "x"}, "ostravale verify", "--seed-value"},
+        BadUsage{{"verify", "--seed-value", "4294967296"}, "ostravale verify", "--seed-value"},
+        BadUsage{{"verify", "--around", "yesterday"}, "ostravale verify", "--around"},
+        BadUsage{{"verify", "--around", "5", "--seed-value", "5"}, "ostravale verify", "--"},
         BadUsage{{"find-seed", "--window", "0"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--window", "4294967297"}, "ostravale find-seed", "--window"},
         BadUsage{{"find-seed", "--around", "yesterday"}, "ostravale find-seed", "--around"},
@@ -148,7 +152,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
       {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
       {"spoiler", {"--clean", "--seed", "--json"}},
-      {"verify", {"--clean", "--seed"}},
+      {"verify", {"--clean", "--seed", "--seed-value", "--around"}},
       {"find-seed", {"--clean", "--seed", "--around", "--window", "--all", "--threads", "1024"}},
   };
   for (const auto& [command, options] : commands) {
@@ -320,12 +324,40 @@ TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
   const std::vector<std::vector<std::string>> searches = {
       {"--around", "1766361650", "--all"},
       {"--around", "1766361650", "--window", "200", "--threads", "1024"},
+      // Without a window every seed value, here almost all of them: 2^30 - 1000 seconds away
+      // lies the value, 2^30 + 1000 its twin.
+      {"--around", std::to_string(1766361600LL + (1LL << 30) - 1000)},
   };
   for (std::vector<std::string> arguments : searches) {
     arguments.insert(arguments.begin(), {"find-seed", "--clean", clean, "--seed", seed});
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out.rfind("seed value 1766361600\n", 0), 0u) << outcome.out;
+  }
+}
+
+// The seed value or time given is tried first; of two seed values 2^31 apart, which make the same
+// seed, the one nearer it is named.
+TEST(CommandLineTest, VerifyNamesTheSeedValueNearestTheOneOrTheTimeGiven) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  const std::string clean = (folder.path() / "Clean").string();
+  const std::string seed = (folder.path() / "Seed").string();
+  ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "1766361600"}).status,
+            0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--seed-value", "1766361600"}, "1766361600"},
+      {{"--seed-value", "3913845200"}, "3913845248"},
+      {{"--around", "2025-12-22T00:00:10Z"}, "1766361600"},
+      {{"--around", "3913845300"}, "3913845248"},
+  };
+  for (const auto& [options, named] : cases) {
+    std::vector<std::string> arguments = {"verify", "--clean", clean, "--seed", seed};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.rfind("sound: the seed of seed value " + named + ", fingerprint ", 0), 0u)
+        << outcome.out;
   }
 }
 
@@ -368,7 +400,8 @@ TEST(CommandLineTest, InterruptedSearchEndsWithStatus130AndNoClaim) {
   const std::string out = (folder.path() / "out.txt").string();
   const std::string err = (folder.path() / "err.txt").string();
   // A signal that comes before the search began ends the process: then wait longer.
-  for (const int delay : {300, 2000, 8000}) {
+  // The whole search takes seconds.
+  for (const int delay : {200, 600, 1500}) {
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {

@@ -24,6 +24,7 @@
 #include "core/staging_list.h"
 #include "platform/platform.h"
 #include "recruit/roster_phases.h"
+#include "recruit/roster_scan.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
 
@@ -36,6 +37,8 @@ using Bytes = std::vector<std::uint8_t>;
 bool isSeedPath(std::string_view path) {
   return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
 }
+
+}  // namespace
 
 std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder) {
   std::optional<std::int64_t> newest;
@@ -50,8 +53,6 @@ std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& 
   }
   return newest;
 }
-
-}  // namespace
 
 std::uint32_t candidateValue(std::uint32_t centre, std::uint64_t k) {
   const auto step = static_cast<std::uint32_t>((k + 1) / 2);
@@ -122,9 +123,25 @@ class SeedSearch::Candidate final : public FileImage {
         files_(staged.base.size()),
         run_(unusedFiles_, console_, generator_, *this) {}
 
-  bool matches(std::uint32_t seedValue) {
-    return staged_.sizesAgree && shufflesTheTargetsRoster(seedValue) &&
-           passesFirstFile(seedValue) && makesTarget(seedValue);
+  enum class Verdict { OtherRoster, OtherFiles, Match };
+
+  Verdict verdict(std::uint32_t seedValue) {
+    if (!shufflesTheTargetsRoster(seedValue)) return Verdict::OtherRoster;
+    if (!staged_.sizesAgree) return Verdict::OtherFiles;
+    return passesFirstFile(seedValue) && makesTarget(seedValue) ? Verdict::Match
+                                                                : Verdict::OtherFiles;
+  }
+
+  // The files of the whole seed that differ from the target's.
+  std::vector<std::size_t> differingFiles(std::uint32_t seedValue) {
+    start(seedValue);
+    SeedRun run(unusedFiles_, console_, generator_, *this);
+    runPatchPhases(run);
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (made(i) != staged_.target[i]) differing.push_back(i);
+    }
+    return differing;
   }
 
   void loadImage(std::string_view path) override {
@@ -184,11 +201,15 @@ class SeedSearch::Candidate final : public FileImage {
     runPatchPhases(run);
     if (cannotMatch_) return false;
     for (std::size_t i = 0; i < files_.size(); ++i) {
-      const Bytes& base = staged_.base[i];
-      const Bytes& made = files_[i].work.size() == base.size() ? files_[i].work : base;
-      if (made != staged_.target[i]) return false;
+      if (made(i) != staged_.target[i]) return false;
     }
     return true;
+  }
+
+  // A file of the run just made: its working copy, or the staged file where no phase loaded it.
+  const Bytes& made(std::size_t i) const {
+    const Bytes& base = staged_.base[i];
+    return files_[i].work.size() == base.size() ? files_[i].work : base;
   }
 
   void start(std::uint32_t seedValue) {
@@ -310,8 +331,59 @@ SeedSearch::~SeedSearch() = default;
 
 bool SeedSearch::matches(std::uint32_t seedValue) const {
   Candidate candidate(*staged_);
-  return candidate.matches(seedValue);
+  return candidate.verdict(seedValue) == Candidate::Verdict::Match;
 }
+
+std::vector<std::size_t> SeedSearch::differingFiles(std::uint32_t seedValue) const {
+  Candidate candidate(*staged_);
+  return candidate.differingFiles(seedValue);
+}
+
+namespace {
+
+// Lowers value to at most k.
+void lowerTo(std::atomic<std::uint64_t>& value, std::uint64_t k) {
+  std::uint64_t seen = value.load();
+  while (k < seen && !value.compare_exchange_weak(seen, k)) {
+  }
+}
+
+// The candidates start to end - 1 whose early order is wanted, rising. They are two runs of
+// rising seed values: centre + m for the even k = 2m, centre - m for the odd k = 2m - 1.
+void earlyOrderCandidates(ScanKernel kernel, std::uint32_t centre, std::uint64_t start,
+                          std::uint64_t end, PackedEarlyOrder wanted,
+                          std::vector<std::uint32_t>& values, std::vector<std::uint64_t>& picked) {
+  picked.clear();
+  const std::uint64_t evenFirst = start + start % 2;
+  if (evenFirst < end) {
+    const std::uint64_t low = evenFirst / 2;
+    const std::uint64_t high = (end - 1) / 2;
+    values.clear();
+    findEarlyOrder(kernel, centre + static_cast<std::uint32_t>(low),
+                   static_cast<std::uint32_t>(high - low + 1), wanted, values);
+    for (std::uint32_t value : values) picked.push_back(2 * std::uint64_t{value - centre});
+  }
+  const std::uint64_t oddFirst = start + 1 - start % 2;
+  if (oddFirst < end) {
+    const std::uint64_t low = (oddFirst + 1) / 2;
+    const std::uint64_t high = end / 2;  // the last odd k below end is 2 * high - 1
+    values.clear();
+    findEarlyOrder(kernel, centre - static_cast<std::uint32_t>(high),
+                   static_cast<std::uint32_t>(high - low + 1), wanted, values);
+    for (std::uint32_t value : values) picked.push_back(2 * std::uint64_t{centre - value} - 1);
+  }
+  std::sort(picked.begin(), picked.end());
+}
+
+// Candidates a thread takes at a time: with the early order compared first, enough for some
+// chunks a thread while a narrow window still spreads over every thread; without it, few,
+// each candidate running up to the save of x033.
+std::uint64_t chunkSize(std::uint64_t window, unsigned threads, bool earlyOrderFirst) {
+  if (!earlyOrderFirst) return 64;
+  return std::clamp<std::uint64_t>(window / (std::uint64_t{threads} * 16), 1024, 1 << 18);
+}
+
+}  // namespace
 
 SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
                               const SearchSettings& settings) const {
@@ -320,26 +392,44 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   // one: the first match among them is the first of the whole window.
   window = std::min(window, kSeedValueCount / 2);
   const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
-  constexpr std::uint64_t kChunk = 64;
+  const std::optional<PackedEarlyOrder> earlyOrder =
+      staged_->roster ? std::optional<PackedEarlyOrder>(packEarlyOrder(*staged_->roster))
+                      : std::nullopt;
+  const std::uint64_t chunk = chunkSize(window, wanted, earlyOrder.has_value());
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};
-  std::atomic<std::uint64_t> best{window};  // the lowest k found so far; window for none
+  std::atomic<std::uint64_t> best{window};           // the lowest k found so far; window for none
+  std::atomic<std::uint64_t> firstOfRoster{window};  // the lowest k with the target's roster
   std::mutex mutex;
   std::condition_variable finishedChanged;
   unsigned finished = 0;
 
   auto work = [&] {
     Candidate candidate(*staged_);
+    // True when the search is over at k.
+    const auto tryCandidate = [&](std::uint64_t k) {
+      const Candidate::Verdict verdict = candidate.verdict(candidateValue(centre, k));
+      if (verdict == Candidate::Verdict::OtherRoster) return false;
+      if (staged_->roster) lowerTo(firstOfRoster, k);
+      if (verdict != Candidate::Verdict::Match) return false;
+      lowerTo(best, k);
+      return true;
+    };
+    std::vector<std::uint32_t> values;
+    std::vector<std::uint64_t> picked;
     while (!settings.stop.stop_requested()) {
-      const std::uint64_t start = next.fetch_add(kChunk);
+      const std::uint64_t start = next.fetch_add(chunk);
       if (start >= window || start >= best.load()) break;
-      const std::uint64_t end = std::min(start + kChunk, window);
-      for (std::uint64_t k = start; k < end && k < best.load(); ++k) {
-        if (!candidate.matches(candidateValue(centre, k))) continue;
-        std::uint64_t seen = best.load();
-        while (k < seen && !best.compare_exchange_weak(seen, k)) {
+      const std::uint64_t end = std::min(start + chunk, window);
+      if (earlyOrder) {
+        earlyOrderCandidates(settings.kernel, centre, start, end, *earlyOrder, values, picked);
+        for (std::uint64_t k : picked) {
+          if (k >= best.load() || tryCandidate(k)) break;
         }
-        break;
+      } else {
+        for (std::uint64_t k = start; k < end && k < best.load(); ++k) {
+          if (tryCandidate(k)) break;
+        }
       }
       tried.fetch_add(end - start);
     }
@@ -374,11 +464,51 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   for (std::thread& worker : workers) worker.join();
   if (settings.stop.stop_requested()) {
     result.end = SearchEnd::Stopped;
-  } else if (best.load() < window) {
+    return result;
+  }
+  if (best.load() < window) {
     result.end = SearchEnd::Found;
     result.seedValue = candidateValue(centre, best.load());
   }
+  if (firstOfRoster.load() < window)
+    result.rosterSeedValue = candidateValue(centre, firstOfRoster.load());
   return result;
+}
+
+ProgressLine::ProgressLine(std::ostream& err)
+    : err_(err), started_(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() { wipe(); }
+
+SearchProgress ProgressLine::drawer() {
+  return [this](std::uint64_t tried, std::uint64_t total) {
+    // Redrawn in place; spaces cover what a longer line before left.
+    const std::string line =
+        formatProgress(tried, total, std::chrono::steady_clock::now() - started_);
+    err_ << '\r' << line << std::string(shown_ > line.size() ? shown_ - line.size() : 0, ' ')
+         << std::flush;
+    shown_ = std::max(shown_, line.size());
+  };
+}
+
+void ProgressLine::wipe() {
+  if (shown_ > 0) err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+  shown_ = 0;
+}
+
+bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
+                   std::ostream& err) {
+  if (result.end == SearchEnd::NoThreadStarted) {
+    err << lineStart << "cannot start a thread to search with: " << result.threadFailure
+        << ": try again when fewer programs run\n";
+    return false;
+  }
+  if (result.threadsStarted < wanted) {
+    err << lineStart << "only " << result.threadsStarted << " of "
+        << counted(wanted, "thread", "threads") << " could be started (" << result.threadFailure
+        << "); the search ran on " << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
+  }
+  return true;
 }
 
 std::string formatProgress(std::uint64_t tried, std::uint64_t total,
@@ -445,35 +575,15 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
 
   const SeedSearch search(clean, target);
   SearchSettings settings;
-  settings.threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
+  settings.threads = options.threads != 0 ? options.threads : usableProcessors();
   settings.threads = std::clamp(settings.threads, 1u, kMostSearchThreads);
   settings.stop = options.stop;
   settings.startThread = options.startThread;
-  // Redrawn in place; spaces cover what a longer line before left.
-  std::size_t shown = 0;
-  const auto started = std::chrono::steady_clock::now();
-  if (options.showProgress) {
-    settings.progress = [&](std::uint64_t tried, std::uint64_t total) {
-      const std::string line =
-          formatProgress(tried, total, std::chrono::steady_clock::now() - started);
-      err << '\r' << line << std::string(shown > line.size() ? shown - line.size() : 0, ' ')
-          << std::flush;
-      shown = std::max(shown, line.size());
-    };
-  }
+  ProgressLine progress(err);
+  if (options.showProgress) settings.progress = progress.drawer();
   const SearchResult result = search.find(seedValueOf(*centre), window, settings);
-  if (shown > 0) err << '\r' << std::string(shown, ' ') << '\r' << std::flush;
-  if (result.end == SearchEnd::NoThreadStarted) {
-    err << kFindSeedLine << "cannot start a thread to search with: " << result.threadFailure
-        << ": try again when fewer programs run\n";
-    return 1;
-  }
-  if (result.threadsStarted < settings.threads) {
-    err << kFindSeedLine << "only " << result.threadsStarted << " of "
-        << counted(settings.threads, "thread", "threads") << " could be started ("
-        << result.threadFailure << "); the search ran on "
-        << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
-  }
+  progress.wipe();
+  if (!reportThreads(result, settings.threads, kFindSeedLine, err)) return 1;
   if (result.end == SearchEnd::Stopped) {
     err << kFindSeedLine << "the search was stopped before its end\n";
     return 130;

@@ -9,9 +9,12 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "companion/game_files.h"
+#include "recruit/roster_scan.h"
 
 namespace ostravale {
 
@@ -56,6 +59,7 @@ struct SearchSettings {
   SearchProgress progress;
   std::stop_token stop;  // a stop ends the search at once, whatever it found
   ThreadStarter startThread = startSystemThread;
+  ScanKernel kernel = fastestScanKernel();  // for the early orders; each gives the same answer
 };
 
 enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
@@ -63,6 +67,10 @@ enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
 struct SearchResult {
   SearchEnd end = SearchEnd::NoneMatched;
   std::uint32_t seedValue = 0;  // when Found
+  // The first candidate whose roster shuffle makes the roster that all of the target's scenario
+  // bytes name, when they agree and the search was not stopped: when none matched, the seed whose
+  // roster the folder holds.
+  std::optional<std::uint32_t> rosterSeedValue;
   unsigned threadsStarted = 0;
   std::string threadFailure;  // why the first thread that could not be started failed, if one
 };
@@ -78,6 +86,10 @@ class SeedSearch {
 
   // True when the run with this seed value makes exactly the target's files.
   bool matches(std::uint32_t seedValue) const;
+
+  // The list indices of the files that the run with this seed value makes otherwise than the
+  // target holds them.
+  std::vector<std::size_t> differingFiles(std::uint32_t seedValue) const;
 
   // The first of `window` candidates around centre, in candidateValue order, whose seed value
   // matches: the same answer whatever the number of threads. Values 2^31 apart make the same
@@ -96,14 +108,41 @@ class SeedSearch {
 std::string formatProgress(std::uint64_t tried, std::uint64_t total,
                            std::chrono::steady_clock::duration elapsed);
 
+// The progress line of a search, redrawn in place on err, a terminal, and wiped at the end.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::ostream& err);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Draws on err; the line must outlive the search.
+  SearchProgress drawer();
+  void wipe();
+
+ private:
+  std::ostream& err_;
+  std::chrono::steady_clock::time_point started_;
+  std::size_t shown_ = 0;
+};
+
+// Says on err, each line beginning with lineStart, why no thread or only some of the wanted ones
+// could be started; false when none was.
+bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
+                   std::ostream& err);
+
+// The newest modification time of the Seed files, in seconds since 1970: the centre of a search
+// after the classic tool, which writes them in the second of its seed value or just after.
+std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder);
+
 struct FindSeedOptions {
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";
   std::optional<std::int64_t> around;  // default: the newest modification time of the Seed files
-  std::uint64_t window = 86400;        // kSeedValueCount: every seed value
-  unsigned threads = 0;                // 0: one per core
-  bool showProgress = false;           // redraw a progress line on err, which is a terminal
-  std::stop_token stop;                // a stop ends the search with status 130
+  std::uint64_t window = kSeedValueCount;  // every seed value, unless narrowed
+  unsigned threads = 0;                    // 0: one per processor this process may run on
+  bool showProgress = false;               // redraw a progress line on err, which is a terminal
+  std::stop_token stop;                    // a stop ends the search with status 130
   ThreadStarter startThread = startSystemThread;
 };
 

@@ -1,15 +1,27 @@
 // find-seed on the sample files, in searches in which no candidate matches (every candidate of
-// the window is tried): 20 000 000 candidates, as in a search of every seed value, and a day's
-// window, by number of threads. Pin it to two cores to compare with the README's figures.
+// the window is tried): every seed value, and a day's window, by number of threads; then the
+// companion as whole processes, run alternately in one folder: generate of one seed, find-seed
+// over a day without a match and verify of a classic seed. Pin it to two cores to compare with
+// the README's figures:
+//   taskset -c 0,1 build/default/src/companion/ostravale_companion_bench
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "companion/find_seed.h"
 #include "companion/game_files.h"
 #include "core/memory_file_store.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
+
+extern char** environ;
 
 namespace ostravale {
 namespace {
@@ -25,35 +37,57 @@ MemoryFileStore& sampleSeed() {
   return store;
 }
 
-void searchWithoutMatch(benchmark::State& state, std::uint64_t window) {
-  const SeedSearch search(GameFiles::read(sampleSeed(), "Clean"),
-                          GameFiles::read(sampleSeed(), "Seed"));
+void searchWithoutMatch(benchmark::State& state, const MemoryFileStore& store,
+                        std::uint64_t window) {
+  MemoryFileStore files = store;
+  const SeedSearch search(GameFiles::read(files, "Clean"), GameFiles::read(files, "Seed"));
   SearchSettings settings;
   settings.threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     if (search.find(kFarCentre, window, settings).end != SearchEnd::NoneMatched)
       state.SkipWithError("a candidate matched");
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * window));
+  // Values 2^31 apart make the same seed: no search tries more than 2^31 candidates.
+  const std::uint64_t tried = std::min(window, kSeedValueCount / 2);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tried));
   state.counters["threads"] = static_cast<double>(settings.threads);
 }
 
-void BM_FindSeedTwentyMillionWithoutMatch(benchmark::State& state) {
-  searchWithoutMatch(state, 20'000'000);
+// A byte that no patch writes, changed: the seed of kMadeWith gets through to its last
+// comparison, and no seed value makes the folder.
+void BM_FindSeedEverySeedValueWithoutMatch(benchmark::State& state) {
+  MemoryFileStore store = sampleSeed();
+  std::vector<std::uint8_t> bytes = *store.find("Seed\\X1Z_AS.BIN");
+  bytes[100] ^= 1;
+  store.write("Seed\\X1Z_AS.BIN", bytes);
+  searchWithoutMatch(state, store, kSeedValueCount);
 }
-BENCHMARK(BM_FindSeedTwentyMillionWithoutMatch)
+BENCHMARK(BM_FindSeedEverySeedValueWithoutMatch)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3);
+    ->Iterations(3);
 
-void BM_FindSeedDayWithoutMatch(benchmark::State& state) { searchWithoutMatch(state, kDay); }
+void BM_FindSeedDayWithoutMatch(benchmark::State& state) {
+  searchWithoutMatch(state, sampleSeed(), kDay);
+}
 BENCHMARK(BM_FindSeedDayWithoutMatch)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A scenario byte that names another character than the rest: no roster to compare candidates
+// with, so that each runs up to the save of x033.
+void BM_FindSeedDayWithoutMatchOrRoster(benchmark::State& state) {
+  MemoryFileStore store = sampleSeed();
+  std::vector<std::uint8_t> bytes = *store.find("Seed\\X1OBAJIN.BIN");
+  bytes[1697] ^= 4;
+  store.write("Seed\\X1OBAJIN.BIN", bytes);
+  searchWithoutMatch(state, store, kDay);
+}
+BENCHMARK(BM_FindSeedDayWithoutMatchOrRoster)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The seed half a day before the centre: the search ends at its match.
 void BM_FindSeedHalfADayAway(benchmark::State& state) {
@@ -67,6 +101,71 @@ void BM_FindSeedHalfADayAway(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindSeedHalfADayAway)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs program with arguments in folder, standard input at its end and output dropped; the
+// seconds it took and its exit status.
+std::pair<double, int> runProcess(const std::filesystem::path& folder,
+                                  std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int status = -1;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int waited = 0;
+    ::waitpid(child, &waited, 0);
+    status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return {seconds, status};
+}
+
+// A folder with the sample Clean files and a Seed folder of the classic tool; find-seed searches
+// a day ten days after its seed value, generate makes another seed beside it.
+void BM_WholeProcessesAlternately(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "ostravale-companion-bench";
+  std::filesystem::remove_all(folder);
+  writeSampleFolder(folder);
+  if (runProcess(folder, {OSTRAVALE_RANDOMIZER_EXE}).second != 0) {
+    state.SkipWithError("the classic tool failed");
+    return;
+  }
+  const std::int64_t made = *newestModificationTime(folder / "Seed");
+  const std::vector<std::string> generate = {OSTRAVALE_COMPANION_EXE,   "generate", "--seed-value",
+                                             std::to_string(kMadeWith), "--out",    "Generated"};
+  const std::vector<std::string> findSeed = {
+      OSTRAVALE_COMPANION_EXE,          "find-seed", "--around",
+      std::to_string(made + 10 * kDay), "--window",  std::to_string(kDay)};
+  const std::vector<std::string> verify = {OSTRAVALE_COMPANION_EXE, "verify"};
+  double generateSeconds = 0;
+  double findSeconds = 0;
+  double verifySeconds = 0;
+  for (auto _ : state) {
+    const auto generated = runProcess(folder, generate);
+    const auto found = runProcess(folder, findSeed);
+    const auto verified = runProcess(folder, verify);
+    if (generated.second != 0 || found.second != 1 || verified.second != 0)
+      state.SkipWithError("a process ended otherwise than expected");
+    generateSeconds += generated.first;
+    findSeconds += found.first;
+    verifySeconds += verified.first;
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["generate_ms"] = 1000 * generateSeconds / iterations;
+  state.counters["find_seed_day_ms"] = 1000 * findSeconds / iterations;
+  state.counters["verify_classic_ms"] = 1000 * verifySeconds / iterations;
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WholeProcessesAlternately)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 }  // namespace ostravale

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <sstream>
 #include <system_error>
@@ -11,6 +13,8 @@
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
 #include "companion/time_text.h"
+#include "core/staging_list.h"
+#include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -116,16 +120,62 @@ TEST_F(SeedSearchTest, EachSeedValueMatchesTheFilesItMadeAndItsTwinButNotItsNeig
   }
 }
 
-TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreads) {
-  for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37}) {
-    for (unsigned count : {1u, 3u}) {
-      const SeedSearch search(clean(), target());
-      const SearchResult result = search.find(centre, 200, threads(count));
-      EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
-      EXPECT_EQ(result.seedValue, kMadeWith) << centre << " " << count;
-      EXPECT_EQ(result.threadsStarted, count);
+TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreadsAndTheKernel) {
+  const SeedSearch search(clean(), target());
+  for (const ScanKernel kernel : {ScanKernel::Portable, ScanKernel::Avx2}) {
+    if (!kernelRuns(kernel)) continue;  // the kernels' own tests say why
+    for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37, kMadeWith + 300000}) {
+      for (unsigned count : {1u, 3u}) {
+        SearchSettings settings = threads(count);
+        settings.kernel = kernel;
+        const SearchResult result = search.find(centre, 700000, settings);
+        EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
+        EXPECT_EQ(result.seedValue, kMadeWith) << centre << " " << count;
+        EXPECT_EQ(result.rosterSeedValue, kMadeWith) << centre << " " << count;
+        EXPECT_EQ(result.threadsStarted, count);
+      }
     }
   }
+}
+
+// Files that no run of the roster's seed value makes: a byte changed where no patch writes, and
+// the code pairs of another seed. Nothing matches, and the search names the seed value whose roster
+// the folder holds; its run makes those two files otherwise.
+TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
+  const MemoryFileStore other = sampleSeedStore(kMadeWith + 1);
+  ASSERT_NE(*other.find("Seed\\X013.BIN"), *store_.find("Seed\\X013.BIN"));
+  {
+    const SeedSearch whole(clean(), target());
+    EXPECT_EQ(whole.differingFiles(kMadeWith), std::vector<std::size_t>{});
+    const std::vector<std::size_t> ofNeighbour = whole.differingFiles(kMadeWith + 1);
+    EXPECT_NE(std::find(ofNeighbour.begin(), ofNeighbour.end(), *GameFiles::indexOf("X033")),
+              ofNeighbour.end());
+  }
+  store_.write("Seed\\X013.BIN", *other.find("Seed\\X013.BIN"));
+  test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
+                       (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
+  const SeedSearch search(clean(), target());
+  for (unsigned count : {1u, 4u}) {
+    const SearchResult result = search.find(kMadeWith + 5000, 20000, threads(count));
+    EXPECT_EQ(result.end, SearchEnd::NoneMatched) << count;
+    EXPECT_EQ(result.rosterSeedValue, kMadeWith) << count;
+  }
+  EXPECT_EQ(search.find(kMadeWith + 5000, 9000, threads(2)).rosterSeedValue, std::nullopt);
+  EXPECT_EQ(search.differingFiles(kMadeWith),
+            (std::vector<std::size_t>{*GameFiles::indexOf("X013"), *GameFiles::indexOf("X1Z_AS")}));
+}
+
+// A file of another size than its Clean one: no seed value makes the folder, yet the roster it
+// holds is still that of its seed.
+TEST_F(SeedSearchTest, FileOfAnotherSizeMatchesNothingButKeepsTheSeedOfItsRoster) {
+  std::vector<std::uint8_t> grown = *store_.find("Seed\\X1Z_AS.BIN");
+  grown.push_back(0);
+  store_.write("Seed\\X1Z_AS.BIN", grown);
+  const SeedSearch search(clean(), target());
+  EXPECT_FALSE(search.matches(kMadeWith));
+  const SearchResult result = search.find(kMadeWith + 50, 200, threads(2));
+  EXPECT_EQ(result.end, SearchEnd::NoneMatched);
+  EXPECT_EQ(result.rosterSeedValue, kMadeWith);
 }
 
 TEST_F(SeedSearchTest, WindowThatStopsShortOfTheValueFindsNothing) {
@@ -360,6 +410,23 @@ TEST(RunFindSeedTest, FewerThreadsThanAskedForAreNamedAndTheSearchGoesOn) {
   EXPECT_EQ(err.str().rfind("ostravale find-seed: only 1 of 3 threads could be started (", 0), 0u)
       << err.str();
   EXPECT_NE(err.str().find("; the search ran on that one\n"), std::string::npos) << err.str();
+}
+
+// Under taskset or a container's CPU set, fewer than the machine's processors.
+TEST(RunFindSeedTest, DefaultThreadsAreTheProcessorsThisProcessMayRunOn) {
+  test::TempFolder folder;
+  generateInto(folder);
+  FindSeedOptions options = optionsIn(folder);
+  options.window = 600;
+  std::atomic<unsigned> starts{0};
+  options.startThread = [&](std::function<void()> work) {
+    ++starts;
+    return startSystemThread(std::move(work));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
+  EXPECT_EQ(starts.load(), std::min(usableProcessors(), kMostSearchThreads));
 }
 
 TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {

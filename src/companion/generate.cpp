@@ -82,8 +82,8 @@ class GenerateConsole final : public Console {
 };
 
 // The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
-int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, DiskFileStore& folders,
-                    std::ostream& err) {
+int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, const MadeSeed& made,
+                    DiskFileStore& folders, std::ostream& err) {
   MemoryFileStore seedAndClean = made.files;
   for (std::string_view name : kStagingList) {
     const ReadResult clean = folders.read(gameFilePath("Clean", name));
@@ -94,8 +94,10 @@ int writeSpoilerLog(const GenerateOptions& options, const MadeSeed& made, DiskFi
                           ? SpoilerFormat::Json
                           : SpoilerFormat::Text;
   std::ostringstream text;
-  const int status =
-      writeSpoiler(seedAndClean, format, text, err, {kGenerateLine, options.clean, options.out});
+  // Its proof begins at the seed value it was made with.
+  SpoilerSource source{kGenerateLine, options.clean, options.out};
+  source.centre = seedValue;
+  const int status = writeSpoiler(seedAndClean, format, text, err, source);
   const std::string bytes = withSystemLineEnds(text.str());
   const WriteResult written = folders.writeExactly(
       *options.spoiler,
@@ -162,7 +164,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   }
   out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;
   if (!options.spoiler) return 0;
-  return writeSpoilerLog(options, seed, store, err);
+  return writeSpoilerLog(options, seedValue, seed, store, err);
 }
 
 }  // namespace ostravale

@@ -268,9 +268,13 @@ TEST_P(GenerateFromImageTest, MakesTheSeedOfTheImagesFilesAndVerifyAgrees) {
   EXPECT_EQ(fromImage.out, fromFolder.out);
   EXPECT_TRUE(snapshotFolder(folder.path() / "FromImage") ==
               snapshotFolder(folder.path() / "FromFolder"));
+  VerifyOptions verify;
+  verify.clean = *images / GetParam().file;
+  verify.seed = folder.path() / "FromImage";
+  verify.seedValue = 77u;
   std::ostringstream out, err;
-  EXPECT_EQ(runVerify({*images / GetParam().file, folder.path() / "FromImage"}, out, err), 0)
-      << out.str() << err.str();
+  EXPECT_EQ(runVerify(verify, out, err), 0) << out.str() << err.str();
+  EXPECT_TRUE(out.str().starts_with("sound: the seed of seed value 77")) << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, GenerateFromImageTest, ::testing::ValuesIn(fixtures::kWholeImages),

@@ -1,6 +1,7 @@
 #include "companion/slot_items.h"
 
 #include <iterator>
+#include <span>
 
 #include "treasure/item_pools.h"
 #include "treasure/placement_tables.h"
@@ -11,22 +12,17 @@ namespace ostravale {
 
 namespace {
 
-void addItems(std::set<std::int32_t>& items, std::span<const std::int32_t> pool) {
-  items.insert(pool.begin(), pool.end());
+constexpr void addItems(ItemSet& items, std::span<const std::int32_t> pool) {
+  for (std::int32_t item : pool) items.insert(item);
 }
 
-void addSplit(std::set<std::int32_t>& items, SplitDraw split) {
+constexpr void addSplit(ItemSet& items, SplitDraw split) {
   items.insert(split.lowItem);
   items.insert(split.highItem);
 }
 
-// Key items land in slots 0 to randomBucket(215)'s largest result.
-constexpr std::int32_t kLastRandomSlot = kRawMax / kKeyItemSlotDivisor;
-
-}  // namespace
-
-std::set<std::int32_t> poolItems(ItemCategory pool) {
-  std::set<std::int32_t> items;
+constexpr ItemSet itemsOfPool(ItemCategory pool) {
+  ItemSet items;
   for (const SingleDrawPool& row : kSingleDrawPools) {
     if (row.category == pool) addItems(items, row.pool.items);
   }
@@ -42,13 +38,32 @@ std::set<std::int32_t> poolItems(ItemCategory pool) {
   return items;
 }
 
-std::set<std::int32_t> possibleItems(std::size_t slot) {
+// One set for each pool, by its number; the numbers that name no pool keep an empty set.
+constexpr std::size_t kPoolNumbers = static_cast<std::size_t>(ItemCategory::Pool10) + 1;
+constexpr std::array<ItemSet, kPoolNumbers> kPoolItems = [] {
+  std::array<ItemSet, kPoolNumbers> sets{};
+  for (ItemCategory pool : {ItemCategory::Pool1, ItemCategory::Pool2, ItemCategory::Pool3,
+                            ItemCategory::Pool5, ItemCategory::Pool6, ItemCategory::Pool7,
+                            ItemCategory::Pool8, ItemCategory::Pool9, ItemCategory::Pool10}) {
+    sets[static_cast<std::size_t>(pool)] = itemsOfPool(pool);
+  }
+  return sets;
+}();
+
+constexpr const ItemSet& itemsOf(ItemCategory pool) {
+  return kPoolItems[static_cast<std::size_t>(pool)];
+}
+
+// Key items land in slots 0 to randomBucket(215)'s largest result.
+constexpr std::int32_t kLastRandomSlot = kRawMax / kKeyItemSlotDivisor;
+
+constexpr ItemSet itemsOfSlot(std::size_t slot) {
   const auto index = static_cast<std::int32_t>(slot);
-  std::set<std::int32_t> items;
+  ItemSet items;
   for (const BuildTimeItem& row : kBuildTimeItems) {
     if (row.slot != index) continue;
     if (row.lowDraw.pool) {
-      items = poolItems(*row.lowDraw.pool);
+      items = itemsOf(*row.lowDraw.pool);
     } else {
       items.insert(row.lowDraw.item);
     }
@@ -56,19 +71,32 @@ std::set<std::int32_t> possibleItems(std::size_t slot) {
     return items;
   }
   for (const BuildTimePick& row : kBuildTimePicks) {
-    if (row.slot == index) return poolItems(row.pool);
+    if (row.slot == index) return itemsOf(row.pool);
   }
   for (const PoolMixRow& row : kPoolMix) {
     if (row.slotCategory != kSlotPlans[slot].category) continue;
-    for (ItemCategory pool : row.pools) items.merge(poolItems(pool));
+    for (ItemCategory pool : row.pools) items.insert(itemsOf(pool));
   }
   if (index <= kLastRandomSlot) {
     for (const SpecialPick& pick : kSpecialPicks) {
-      if (pick.lo <= index && index <= pick.hi) items.merge(poolItems(pick.pool));
+      if (pick.lo <= index && index <= pick.hi) items.insert(itemsOf(pick.pool));
     }
-    items.insert(std::begin(kKeyItems), std::end(kKeyItems));
+    addItems(items, kKeyItems);
   }
   return items;
 }
+
+// Worked out while the tool is built, so that verify only looks a slot's item up.
+constexpr std::array<ItemSet, kTreasureSlotCount> kSlotItems = [] {
+  std::array<ItemSet, kTreasureSlotCount> sets{};
+  for (std::size_t slot = 0; slot < kTreasureSlotCount; ++slot) sets[slot] = itemsOfSlot(slot);
+  return sets;
+}();
+
+}  // namespace
+
+const ItemSet& poolItems(ItemCategory pool) { return itemsOf(pool); }
+
+const ItemSet& possibleItems(std::size_t slot) { return kSlotItems[slot]; }
 
 }  // namespace ostravale

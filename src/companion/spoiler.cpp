@@ -10,6 +10,7 @@
 #include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/verify.h"
 #include "recruit/recruit_substitutions.h"
@@ -163,7 +164,11 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
   }
   Spoiler spoiler;
   spoiler.fingerprint = fingerprint(seed);
-  if (clean != nullptr) spoiler.problems = verifySeed(*clean, seed).size();
+  if (clean != nullptr) {
+    spoiler.problems =
+        judgeSeed(*clean, seed, source.centre, proofSettings(), source.window).problemCount();
+    if (!spoiler.problems) spoiler.unverified = "no thread to search the seed values with";
+  }
   readRecruits(roster, spoiler);
   spoiler.sceneCharacter = idOf(*roster.drawnRecruit);
   spoiler.scenePosition = *roster.drawnPosition;
@@ -310,8 +315,10 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
 
 int runSpoiler(const SpoilerOptions& options, std::ostream& out, std::ostream& err) {
   DiskFileStore store = folderStore(options.clean, options.seed);
+  SpoilerSource source{kSpoilerLine, options.clean, options.seed};
+  source.centre = seedValueOf(newestModificationTime(options.seed).value_or(0));
   return writeSpoiler(store, options.json ? SpoilerFormat::Json : SpoilerFormat::Text, out, err,
-                      {kSpoilerLine, options.clean, options.seed});
+                      source);
 }
 
 }  // namespace ostravale

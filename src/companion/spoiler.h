@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "companion/find_seed.h"
 #include "companion/game_files.h"
 #include "core/file_store.h"
 #include "recruit/roster.h"
@@ -67,6 +68,10 @@ struct SpoilerSource {
   std::string_view lineStart = "ostravale spoiler: ";
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";
+  // Where verify's search of the seed values begins, and the candidates it covers (as judgeSeed
+  // takes them).
+  std::uint32_t centre = 0;
+  std::uint64_t window = kSeedValueCount;
 };
 
 // The spoiler of a whole Seed folder, or a line on err and nullopt when its files do not form a

@@ -38,10 +38,18 @@ struct KeptRun {
   PatchOutcome outcome;
 };
 
-Json spoilerJson(MemoryFileStore& store) {
+// A spoiler whose proof begins at the seed value.
+SpoilerSource searchedFrom(std::uint32_t centre) {
+  SpoilerSource source;
+  source.centre = centre;
+  return source;
+}
+
+Json spoilerJson(MemoryFileStore& store, std::uint32_t seedValue) {
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Json, out, err), 0) << err.str();
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Json, out, err, searchedFrom(seedValue)), 0)
+      << err.str();
   return Json::parse(out.str());
 }
 
@@ -55,7 +63,7 @@ class SpoilerAgreesWithRunTest : public ::testing::TestWithParam<std::uint32_t> 
 
 TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
   KeptRun kept(GetParam());
-  const Json json = spoilerJson(kept.store);
+  const Json json = spoilerJson(kept.store, GetParam());
 
   EXPECT_EQ(json["format"], 1);
   EXPECT_EQ(json["fingerprint"], fingerprint(GameFiles::read(kept.store, "Seed")));
@@ -114,7 +122,7 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
   MemoryFileStore store = sampleSeedStore(3);
   std::ostringstream out;
   std::ostringstream err;
-  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 0) << err.str();
+  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(3)), 0) << err.str();
   const std::string text = out.str();
   const auto early6 = text.find("\n  early 6 ");
   const auto scene = text.find("\n  scene ");
@@ -127,13 +135,25 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
   EXPECT_NE(text.find("\n  266   X1RINJIN  0x89B   3         "), std::string::npos) << text;
 }
 
+// The code pairs of another seed obey every rule: only the seed made again tells them apart.
+TEST(SpoilerTest, FileOfAnotherSeedIsNotVerifiedSound) {
+  MemoryFileStore store = sampleSeedStore(200);
+  store.write("Seed\\X013.BIN", *sampleSeedStore(100).find("Seed\\X013.BIN"));
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(200)), 0) << err.str();
+  EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
+            "fingerprint " + fingerprint(GameFiles::read(store, "Seed")) +
+                ", 1 problem (ostravale verify lists them)");
+}
+
 TEST(SpoilerTest, WithoutCleanItSaysNothingWasVerified) {
   MemoryFileStore full = sampleSeedStore(3);
   MemoryFileStore seedOnly;
   for (const std::string& path : full.paths()) {
     if (foldPath(path).starts_with("SEED/")) seedOnly.write(path, *full.find(path));
   }
-  EXPECT_TRUE(spoilerJson(seedOnly)["problems"].is_null());
+  EXPECT_TRUE(spoilerJson(seedOnly, 3)["problems"].is_null());
 }
 
 struct IncompleteCase {
@@ -211,7 +231,7 @@ TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
     store.write("Seed\\" + path.substr(6), *store.find(path));
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err), 1);
+  EXPECT_EQ(writeSpoiler(store, SpoilerFormat::Text, out, err, searchedFrom(0)), 1);
   EXPECT_EQ(out.str(), "");
   EXPECT_NE(err.str().find("no whole roster"), std::string::npos) << err.str();
 }

@@ -9,6 +9,7 @@
 #include "companion/command_folders.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/slot_items.h"
 #include "core/file_image.h"
@@ -422,15 +423,35 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles seed = GameFiles::read(store, "Seed");
-  const std::vector<Problem> problems = verifySeed(clean, seed);
-  if (problems.empty()) {
-    out << "sound: a whole seed of the Clean folder, fingerprint " << fingerprint(seed) << "\n";
+  const std::uint32_t centre =
+      options.seedValue
+          ? *options.seedValue
+          : seedValueOf(options.around ? *options.around
+                                       : newestModificationTime(options.seed).value_or(0));
+  SearchSettings settings = proofSettings();
+  settings.startThread = options.startThread;
+  ProgressLine progress(err);
+  if (options.showProgress) settings.progress = progress.drawer();
+  const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings);
+  progress.wipe();
+  if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
+    return 1;
+  if (verdict.sound()) {
+    out << "sound: the seed of seed value " << verdict.search.seedValue << ", fingerprint "
+        << fingerprint(seed) << "\n";
     return 0;
   }
-  for (const Problem& problem : problems) out << problemLine(problem) << "\n";
+  for (const Problem& problem : verdict.problems) out << problemLine(problem) << "\n";
+  if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
-  err << kVerifyLine << counted(problems.size(), "problem", "problems") << " in "
-      << fullPath(options.seed)
+  if (verdict.rulesHold && verdict.search.rosterSeedValue) {
+    err << kVerifyLine << "no seed value makes the Seed folder " << fullPath(options.seed)
+        << ": the files named differ from the seed of seed value "
+        << *verdict.search.rosterSeedValue << ", whose roster it holds\n";
+  }
+  err << kVerifyLine
+      << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")
+      << " in " << fullPath(options.seed)
       << ": the seed there is not to be used; make it again (ostravale generate, or "
          "ostravale-randomizer)\n";
   return 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/find_seed.h"
 #include "companion/game_files.h"
 #include "seed/write_places.h"
 
@@ -45,9 +46,16 @@ std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
 struct VerifyOptions {
   std::filesystem::path clean = "Clean";
   std::filesystem::path seed = "Seed";
+  // Where the search of the seed values begins: the seed value given, else that of the time,
+  // else that of the newest modification time of the Seed files.
+  std::optional<std::uint32_t> seedValue;
+  std::optional<std::int64_t> around;
+  bool showProgress = false;  // redraw a progress line on err, which is a terminal
+  ThreadStarter startThread = startSystemThread;
 };
 
-// "sound: ..." on out and 0, or one problem line each on out, their count on err, and 1.
+// "sound: the seed of seed value N, fingerprint F" on out and 0, or one problem line each on out,
+// their count on err, and 1.
 int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace ostravale

@@ -6,9 +6,7 @@ namespace ostravale {
 
 std::int32_t randomInRange(RandomSource& random, std::int32_t lo, std::int32_t hi) {
   const std::int32_t raw = random.rand();
-  const std::int32_t count = hi - lo + 1;
-  const std::int32_t divisor = kRawMax / count + 1;
-  return lo + raw / divisor;
+  return lo + raw / rangeDivisor(hi - lo + 1);
 }
 
 std::int32_t randomBucket(RandomSource& random, std::int32_t divisor) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace ostravale {
 
@@ -19,16 +22,27 @@ class RandomSource {
 // same Seed files on every platform.
 class LcgRandom final : public RandomSource {
  public:
+  static constexpr std::uint32_t kMultiplier = 214013u;
+  static constexpr std::uint32_t kIncrement = 2531011u;
+  // Each raw value is bits 16 to 30 of the state after its step.
+  static constexpr std::int32_t rawOf(std::uint32_t state) {
+    return static_cast<std::int32_t>((state >> 16) & 0x7FFFu);
+  }
+
   explicit LcgRandom(std::uint32_t seed = 1) : state_(seed) {}
   void srand(std::uint32_t seed) { state_ = seed; }
   std::int32_t rand() override {
-    state_ = state_ * 214013u + 2531011u;
-    return static_cast<std::int32_t>((state_ >> 16) & 0x7FFFu);
+    state_ = state_ * kMultiplier + kIncrement;
+    return rawOf(state_);
   }
 
  private:
   std::uint32_t state_;
 };
+
+// The divisor that spreads the raw values over count results, each below the top one taking this
+// many raw values.
+constexpr std::int32_t rangeDivisor(std::int32_t count) { return kRawMax / count + 1; }
 
 // lo + r / (32767 / n + 1) for one raw value r, n = hi - lo + 1.
 std::int32_t randomInRange(RandomSource& random, std::int32_t lo, std::int32_t hi);
@@ -39,5 +53,16 @@ std::int32_t randomBucket(RandomSource& random, std::int32_t divisor);
 // For every position i in turn, exchanges a[i] with a[randomInRange(0, n - 1)]: the partner comes
 // from the whole array, so the game's orders come out as they always have. Consumes n raw values.
 void swapShuffle(RandomSource& random, std::span<std::int32_t> values);
+
+// The same draws for an array whose size is fixed when the tool is built: the divisor is a
+// constant, which spares each draw its two divisions.
+template <std::size_t N>
+void swapShuffle(RandomSource& random, std::array<std::int32_t, N>& values) {
+  constexpr std::int32_t divisor = rangeDivisor(static_cast<std::int32_t>(N));
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto partner = static_cast<std::size_t>(random.rand() / divisor);
+    std::swap(values[i], values[partner]);
+  }
+}
 
 }  // namespace ostravale

@@ -123,5 +123,31 @@ INSTANTIATE_TEST_SUITE_P(Examples, SwapShuffleTest,
                                            SwapShuffleCase{{0, 10923, 21846}, {'a', 'b', 'c'}},
                                            SwapShuffleCase{{21846, 21846, 0}, {'b', 'a', 'c'}}));
 
+// The fixed-size shuffle gives the draws of the general one: every raw value at every step.
+template <std::size_t N>
+void expectFixedSizeShuffleAsGeneral() {
+  for (std::int32_t raw = 0; raw <= kRawMax; ++raw) {
+    std::vector<std::int32_t> raws;
+    for (std::size_t i = 0; i < N; ++i)
+      raws.push_back((raw + 7919 * static_cast<std::int32_t>(i)) % (kRawMax + 1));
+    ScriptedRandom general(raws);
+    ScriptedRandom fixed(raws);
+    std::vector<std::int32_t> expected(N);
+    std::array<std::int32_t, N> values{};
+    for (std::size_t i = 0; i < N; ++i) expected[i] = values[i] = static_cast<std::int32_t>(i);
+    swapShuffle(general, expected);
+    swapShuffle(fixed, values);
+    ASSERT_EQ(std::vector<std::int32_t>(values.begin(), values.end()), expected)
+        << N << " values, first raw " << raw;
+    ASSERT_EQ(fixed.consumed(), N);
+  }
+}
+
+TEST(SwapShuffleTest, FixedSizeMakesTheDrawsOfTheGeneralOne) {
+  expectFixedSizeShuffleAsGeneral<3>();
+  expectFixedSizeShuffleAsGeneral<8>();
+  expectFixedSizeShuffleAsGeneral<11>();
+}
+
 }  // namespace
 }  // namespace ostravale

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kPastTheEnd = "the file ends before the bytes asked for";
 
-
 std::string reasonOf(int error) { return std::generic_category().message(error); }
 
 class PosixImageBytes : public ImageBytes {
@@ -79,6 +78,5 @@ OpenedImageFile DiskImageFiles::open(const std::filesystem::path& path) {
   return {std::make_unique<PosixImageBytes>(descriptor, static_cast<std::uint64_t>(status.st_size)),
           {}};
 }
-
 
 }  // namespace ostravale

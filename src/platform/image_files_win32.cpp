@@ -56,7 +56,6 @@ class WindowsImageBytes : public ImageBytes {
   std::uint64_t size_;
 };
 
-
 }  // namespace
 
 std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path) {

@@ -166,6 +166,10 @@ class StandardConsole : public Console {
   void pauseForKey() override;
 };
 
+// The processors this process may run on (its affinity, as taskset or the system's settings set
+// it), at least 1.
+unsigned usableProcessors();
+
 // While it lives, Ctrl-C (SIGINT) requests a stop of source instead of ending the process. On
 // Linux a thread of its own takes the signal, which the thread that makes the watch and every
 // thread it starts meanwhile hold back; without a thread to spare, Ctrl-C ends the process as it

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -843,14 +844,12 @@ InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_uniqu
   pthread_sigmask(SIG_BLOCK, &state_->interrupt, &state_->previous);
   try {
     state_->taker = std::thread([state = state_.get(), source]() mutable {
-      // Looks at ending now and then, so that the watch can end without a signal.
-      const timespec tick{0, 50'000'000};
-      while (!state->ending.load()) {
-        if (sigtimedwait(&state->interrupt, nullptr, &tick) == SIGINT) {
-          source.request_stop();
-          return;
-        }
+      // The end of the watch wakes the taker with a SIGINT of its own, sent to it alone: a
+      // SIGINT taken once the watch is ending stops nothing.
+      int taken = 0;
+      while (sigwait(&state->interrupt, &taken) != 0) {
       }
+      if (!state->ending.load()) source.request_stop();
     });
   } catch (const std::system_error&) {
     pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
@@ -861,8 +860,21 @@ InterruptWatch::InterruptWatch(std::stop_source source) : state_(std::make_uniqu
 InterruptWatch::~InterruptWatch() {
   if (!state_) return;
   state_->ending.store(true);
+  // A taker that took a Ctrl-C has ended or is ending, and the signal dies with it.
+  pthread_kill(state_->taker.native_handle(), SIGINT);
   state_->taker.join();
   pthread_sigmask(SIG_SETMASK, &state_->previous, nullptr);
+}
+
+unsigned usableProcessors() {
+  // The mask of the calling thread, which every thread inherits from the process's start
+  // (taskset, a container's CPU set); a machine beyond the set's 1024 processors counts them all.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void StandardConsole::pauseForKey() {

@@ -12,8 +12,13 @@
 #include <stop_token>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -370,6 +375,61 @@ TEST(ClockSeedValueTest, IsLowBitsOfCalendarTime) {
   const std::uint32_t seed = clockSeedValue();
   const auto after = static_cast<std::uint32_t>(std::time(nullptr));
   EXPECT_LE(seed - before, after - before);
+}
+
+// The processors of the mask, lowest first, and a mask of the first count of them.
+#ifdef _WIN32
+std::vector<DWORD_PTR> processorsOf(DWORD_PTR mask) {
+  std::vector<DWORD_PTR> bits;
+  for (DWORD_PTR bit = 1; bit != 0; bit <<= 1) {
+    if ((mask & bit) != 0) bits.push_back(bit);
+  }
+  return bits;
+}
+#else
+std::vector<int> processorsOf(const cpu_set_t& set) {
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+  }
+  return processors;
+}
+#endif
+
+// As taskset or the system's settings narrow it: each count of the processors it may run on.
+TEST(UsableProcessorsTest, CountsTheProcessorsThisProcessMayRunOn) {
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  const std::vector<DWORD_PTR> processors = processorsOf(process);
+  EXPECT_EQ(usableProcessors(), processors.size());
+  DWORD_PTR narrowed = 0;
+  for (std::size_t count = 1; count <= std::min<std::size_t>(processors.size(), 3); ++count) {
+    narrowed |= processors[count - 1];
+    if (!SetProcessAffinityMask(GetCurrentProcess(), narrowed)) {
+      GTEST_SKIP() << "the system does not narrow this process's processors";
+    }
+    EXPECT_EQ(usableProcessors(), count);
+  }
+  SetProcessAffinityMask(GetCurrentProcess(), process);
+#else
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const std::vector<int> processors = processorsOf(all);
+  EXPECT_EQ(usableProcessors(), processors.size());
+  // In a thread of its own, whose narrowed mask leaves the other threads as they were.
+  std::thread([&] {
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    for (std::size_t count = 1; count <= std::min<std::size_t>(processors.size(), 3); ++count) {
+      CPU_SET(processors[count - 1], &narrowed);
+      ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+      EXPECT_EQ(usableProcessors(), count);
+    }
+  }).join();
+#endif
 }
 
 // Ctrl-C as the system hands it on: SIGINT to the process on Linux, the runtime's SIGINT handler
