@@ -30,16 +30,6 @@ namespace {
 // Bytes changed outside the tool's places that are listed one by one before a file's summary.
 constexpr std::size_t kListedStrayBytes = 8;
 
-// x013 codes: primaries 1 to 11, secondaries 0 (none) or 1 to 12, neither ever 6.
-constexpr std::int32_t kNoCode = 0;
-constexpr std::int32_t kLastPrimary = 11;
-constexpr std::int32_t kLastSecondary = 12;
-constexpr std::int32_t kUnusedCode = 6;
-
-bool isCode(std::int32_t value, std::int32_t last) {
-  return value >= 1 && value <= last && value != kUnusedCode;
-}
-
 std::string idList(RosterGroup group) {
   const RosterOrders initial;
   std::vector<std::int32_t> ids;
@@ -179,11 +169,10 @@ class Checker {
       const auto secondary = byteAt(kCodePairFilePath, at + 1);
       if (!primary || !secondary) return;
       const std::string pair = "code pair " + std::to_string(i);
-      if (!isCode(*primary, kLastPrimary)) {
+      if (!isPrimaryCode(*primary)) {
         report(file, at, "a primary code 1-5 or 7-11 (" + pair + ")", std::to_string(*primary));
       }
-      if (*secondary != kNoCode &&
-          (!isCode(*secondary, kLastSecondary) || *secondary == *primary)) {
+      if (!isSecondaryCode(*secondary, *primary)) {
         report(file, at + 1,
                "0 or a code 1-5 or 7-12 other than the primary " + std::to_string(*primary) + " (" +
                    pair + ")",
@@ -328,15 +317,16 @@ class Checker {
   void checkMirrors() {
     for (const MirrorWrite& write : kMirrorWrites) {
       for (std::int32_t j = 0; j < write.count; ++j) {
-        const std::int32_t offset = write.offset + write.stride * j;
-        if (!write.sourceSlot) {
+        const std::int32_t offset = mirrorOffset(write, j);
+        const auto slot = mirrorSourceSlot(write, j);
+        if (!slot) {
           expectByte(write.fileName, offset, 0, "cleared");
           continue;
         }
-        const auto slot = static_cast<std::size_t>(*write.sourceSlot + j);
-        const SlotPlan& source = kSlotPlans[slot];
+        const SlotPlan& source = kSlotPlans[*slot];
         const auto item = byteAt(source.fileName, source.offset);
-        if (item) expectByte(write.fileName, offset, *item, "item of slot " + std::to_string(slot));
+        if (item)
+          expectByte(write.fileName, offset, *item, "item of slot " + std::to_string(*slot));
       }
     }
   }
