@@ -190,7 +190,7 @@ class SeedSearch::Candidate final : public FileImage {
   // already gives it a byte that the target does not have.
   bool passesFirstFile(std::uint32_t seedValue) {
     start(seedValue);
-    applyJoinProfiles(run_, shuffleRoster(run_));
+    runRosterPhases(run_);
     return !cannotMatch_ && !strayByte_;
   }
 

@@ -15,9 +15,14 @@
 
 namespace ostravale {
 
-PatchOutcome runPatchPhases(SeedRun& run) {
+RosterOrders runRosterPhases(SeedRun& run) {
   const RosterOrders roster = shuffleRoster(run);
   applyJoinProfiles(run, roster);
+  return roster;
+}
+
+PatchOutcome runPatchPhases(SeedRun& run) {
+  const RosterOrders roster = runRosterPhases(run);
   randomizeCodePairs(run);
   applyMarkerStamps(run);
   TreasureSlots treasure = buildTreasureSlots(run, roster);

@@ -21,7 +21,12 @@ struct PatchOutcome {
   TreasureSlots treasure;
 };
 
-// Every patch phase after staging, in the run's fixed order of phases and draws.
+// The first phases of every run: the roster shuffle, the run's first 19 draws, and x033, the
+// first file a run saves. A search runs them alone to drop a candidate early.
+RosterOrders runRosterPhases(SeedRun& run);
+
+// Every patch phase after staging, in the run's fixed order of phases and draws, the roster
+// phases first.
 PatchOutcome runPatchPhases(SeedRun& run);
 
 // Writes each file of the seed in memory (seed) over its file of Seed on disk, whole and once, then
