@@ -10,8 +10,10 @@
 
 #include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
+#include "companion/find_seed.h"
 #include "companion/fingerprint.h"
 #include "companion/folder_store.h"
+#include "companion/spoiler.h"
 #include "companion/verify.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
@@ -275,6 +277,15 @@ TEST_P(GenerateFromImageTest, MakesTheSeedOfTheImagesFilesAndVerifyAgrees) {
   std::ostringstream out, err;
   EXPECT_EQ(runVerify(verify, out, err), 0) << out.str() << err.str();
   EXPECT_TRUE(out.str().starts_with("sound: the seed of seed value 77")) << out.str();
+  // find-seed finds it from the image too.
+  FindSeedOptions find;
+  find.clean = verify.clean;
+  find.seed = verify.seed;
+  find.around = 77;
+  find.window = 16;
+  std::ostringstream found, foundErr;
+  EXPECT_EQ(runFindSeed(find, found, foundErr), 0) << foundErr.str();
+  EXPECT_EQ(found.str(), fromImage.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, GenerateFromImageTest, ::testing::ValuesIn(fixtures::kWholeImages),
@@ -285,6 +296,23 @@ INSTANTIATE_TEST_SUITE_P(Images, GenerateFromImageTest, ::testing::ValuesIn(fixt
                            }
                            return name;
                          });
+
+// The spoiler of a seed judged with the image is the spoiler judged with the image's files.
+TEST(SpoilerFromImageTest, IsTheSpoilerOfTheImagesFiles) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  TempFolder folder;
+  writeSampleFolder(folder.path(), false);
+  ASSERT_EQ(generate({77u, folder.path() / "Clean", folder.path() / "Seed", {}}).status, 0);
+  std::ostringstream fromImage, fromFolder, err;
+  EXPECT_EQ(runSpoiler({*images / "root-mode2.cue", folder.path() / "Seed", true}, fromImage, err),
+            0)
+      << err.str();
+  EXPECT_EQ(runSpoiler({folder.path() / "Clean", folder.path() / "Seed", true}, fromFolder, err),
+            0);
+  EXPECT_EQ(fromImage.str(), fromFolder.str());
+  EXPECT_NE(fromImage.str().find("\"problems\": 0"), std::string::npos) << fromImage.str();
+}
 
 }  // namespace
 }  // namespace ostravale
