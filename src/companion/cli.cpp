@@ -16,6 +16,7 @@
 #include "companion/spoiler.h"
 #include "companion/time_text.h"
 #include "companion/verify.h"
+#include "core/exit_status.h"
 #include "core/version.h"
 #include "platform/platform.h"
 
@@ -23,7 +24,6 @@ namespace ostravale {
 
 namespace {
 
-constexpr int kUsageStatus = 2;
 constexpr std::uint64_t kLargestSeedValue = 0xFFFFFFFFu;
 
 // Digits only, leading zeros dropped: the options' own parsing would take 0x1F as hex and 010 as
@@ -97,7 +97,7 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (argc <= 1 && setting.consoleOfItsOwn) {
     out << kDoubleClickText << std::flush;
     setting.waitForKey();
-    return kUsageStatus;
+    return kExitBadUsage;
   }
   CLI::App app{
       "Companion of ostravale-randomizer: make a seed from a seed value, read its spoiler log, "
@@ -206,17 +206,17 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string command = "ostravale";
     for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
     err << command << ": " << message << " (see '" << command << " --help')\n";
-    return kUsageStatus;
+    return kExitBadUsage;
   };
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
-    return 0;
+    return kExitSuccess;
   } catch (const CLI::CallForVersion&) {
     out << "ostravale " << kVersion << "\n";
-    return 0;
+    return kExitSuccess;
   } catch (const CLI::ParseError& error) {
     std::string message = oneLine(error.what());
     if (app.get_subcommands().empty()) {
@@ -247,7 +247,7 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (generateCommand->parsed()) {
     if (!choose(kCleanRole, named.clean, true, generate.clean) ||
         !choose(kOutRole, named.out, false, generate.out))
-      return kUsageStatus;
+      return kExitBadUsage;
     if (generateCommand->count("--seed-value") > 0)
       generate.seedValue = static_cast<std::uint32_t>(seedValue);
     if (!spoilerFile.empty()) generate.spoiler = setting.workingFolder / spoilerFile;
@@ -257,11 +257,11 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
     // Without a Clean folder the spoiler is told, only not verified.
     if (!choose(kCleanRole, named.clean, spoilerCommand->count("--clean") > 0, spoiler.clean) ||
         !choose(kSeedRole, named.seed, true, spoiler.seed))
-      return kUsageStatus;
+      return kExitBadUsage;
     return runSpoiler(spoiler, out, err);
   }
   if (extractCommand->parsed()) {
-    if (!choose(kExtractRole, named.out, false, extract.out)) return kUsageStatus;
+    if (!choose(kExtractRole, named.out, false, extract.out)) return kExitBadUsage;
     extract.image = setting.workingFolder / image;
     extract.outNamed = extractCommand->count("--out") > 0;
     return runExtract(extract, out, err);
@@ -269,7 +269,7 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   if (verifyCommand->parsed()) {
     if (!choose(kCleanRole, named.clean, true, verify.clean) ||
         !choose(kSeedRole, named.seed, true, verify.seed))
-      return kUsageStatus;
+      return kExitBadUsage;
     if (verifyCommand->count("--seed-value") > 0)
       verify.seedValue = static_cast<std::uint32_t>(verifySeedValue);
     if (!verifyAround.empty()) verify.around = parseTime(verifyAround);
@@ -284,7 +284,7 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   }
   if (!choose(kCleanRole, named.clean, true, findSeed.clean) ||
       !choose(kSeedRole, named.seed, true, findSeed.seed))
-    return kUsageStatus;
+    return kExitBadUsage;
   findSeed.showProgress = setting.errorIsTerminal;
   std::stop_source interrupted;
   const InterruptWatch watch(interrupted);
@@ -305,7 +305,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   } catch (const std::exception& error) {
     err << "ostravale: " << error.what() << "\n";
   }
-  return 1;
+  return kExitFailure;
 }
 
 }  // namespace ostravale

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "companion/command_folders.h"
+#include "core/exit_status.h"
 #include "core/staging_list.h"
 #include "platform/image_files.h"
 
@@ -13,21 +14,21 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
   DiscImageSource::Opened opened = DiscImageSource::open(options.image);
   if (!opened.source) {
     err << kExtractLine << fullPath(options.image) << ": " << opened.problem << "\n";
-    return 1;
+    return kExitFailure;
   }
   // Unasked, the files go into a folder of their own, never among the image's.
   const auto imageFolder = fileIdentityOf(std::filesystem::absolute(options.image).parent_path());
   if (!options.outNamed && imageFolder && fileIdentityOf(options.out) == imageFolder) {
     err << kExtractLine << "the folder " << fullPath(options.out)
         << " holds the image itself: give --out the folder the game files go into\n";
-    return 2;
+    return kExitBadUsage;
   }
   DiskFileStore store(std::move(opened.source), options.out);
   const DiskFileStore::MadeFolders made = store.makeOutputFolder();
   if (made.problem) {
     err << kExtractLine << "cannot use the folder " << fullPath(options.out) << ": "
         << *made.problem << ": give --out another folder\n";
-    return 2;
+    return kExitBadUsage;
   }
   int failed = 0;
   for (std::string_view name : kStagingList) {
@@ -54,10 +55,10 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
   if (failed > 0) {
     err << kExtractLine << failed << " of the 78 game files are not in " << fullPath(options.out)
         << ": make the image again from the disc, or copy those files from it\n";
-    return 1;
+    return kExitFailure;
   }
   out << "78 game files of " << fullPath(options.image) << " in " << fullPath(options.out) << "\n";
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace ostravale

@@ -19,6 +19,7 @@
 #include "companion/seed_roster.h"
 #include "companion/time_text.h"
 #include "companion/verify.h"
+#include "core/exit_status.h"
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
@@ -534,13 +535,13 @@ std::string formatProgress(std::uint64_t tried, std::uint64_t total,
 int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream& err) {
   if (options.window == 0) {
     err << kFindSeedLine << "a window of 0 seconds holds no candidate: give --window 1 or more\n";
-    return 2;
+    return kExitBadUsage;
   }
   const std::uint64_t window = std::min(options.window, kSeedValueCount);
   if (options.around) {
     if (const auto problem = aroundProblem(*options.around, window)) {
       err << kFindSeedLine << *problem << "\n";
-      return 2;
+      return kExitBadUsage;
     }
   }
   DiskFileStore store = folderStore(options.clean, options.seed);
@@ -556,21 +557,21 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
     err << kFindSeedLine << "no seed value can make the Seed folder " << fullPath(options.seed)
         << " from the Clean folder " << fullPath(options.clean)
         << ": ostravale verify tells more of what is wrong\n";
-    return 1;
+    return kExitFailure;
   }
   const std::optional<std::int64_t> centre =
       options.around ? options.around : newestModificationTime(options.seed);
   if (!centre) {
     err << kFindSeedLine << "the files in " << fullPath(options.seed)
         << " have no modification time: give --around\n";
-    return 1;
+    return kExitFailure;
   }
   const std::optional<TimeSpan> span = windowSpan(*centre, window);
   if (!span) {
     err << kFindSeedLine << "the newest modification time of the files in "
         << fullPath(options.seed) << ", " << *centre
         << " seconds since 1970, lies outside the years 0000 to 9999: give --around\n";
-    return 1;
+    return kExitFailure;
   }
 
   const SeedSearch search(clean, target);
@@ -583,10 +584,10 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   if (options.showProgress) settings.progress = progress.drawer();
   const SearchResult result = search.find(seedValueOf(*centre), window, settings);
   progress.wipe();
-  if (!reportThreads(result, settings.threads, kFindSeedLine, err)) return 1;
+  if (!reportThreads(result, settings.threads, kFindSeedLine, err)) return kExitFailure;
   if (result.end == SearchEnd::Stopped) {
     err << kFindSeedLine << "the search was stopped before its end\n";
-    return 130;
+    return kExitInterrupted;
   }
   if (result.end == SearchEnd::NoneMatched) {
     if (window == kSeedValueCount) {
@@ -602,11 +603,11 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
           << formatUtc(span->last) << " makes the Seed folder " << fullPath(options.seed)
           << ": widen --window, give --around or search --all\n";
     }
-    return 1;
+    return kExitFailure;
   }
   out << "seed value " << result.seedValue << "\n";
   out << "fingerprint " << fingerprint(target) << "\n";
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace ostravale

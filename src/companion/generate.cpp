@@ -13,6 +13,7 @@
 #include "companion/folder_store.h"
 #include "companion/game_files.h"
 #include "companion/spoiler.h"
+#include "core/exit_status.h"
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/random.h"
@@ -105,7 +106,7 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
   if (written.status != WriteStatus::Ok) {
     err << kGenerateLine << "cannot write the spoiler log " << fullPath(*options.spoiler) << ": "
         << written.reason << ": give --spoiler another file, or run ostravale spoiler later\n";
-    return 1;
+    return kExitFailure;
   }
   return status;
 }
@@ -132,7 +133,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
                 : "cannot make the folder " + fullPath(options.out) + ": " + *made.problem +
                       ": give --out another folder")
         << "\n";
-    return 2;
+    return kExitBadUsage;
   }
   if (options.spoiler) {
     if (const auto refusal = store.refusalOfExactly(*options.spoiler)) {
@@ -143,7 +144,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
         std::error_code ec;
         std::filesystem::remove(*it, ec);
       }
-      return 2;
+      return kExitBadUsage;
     }
   }
 
@@ -153,17 +154,17 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   LcgRandom generator(seedValue);
   // The run has read its files back: the seed in memory is the seed in the folder.
   MadeSeed seed = makeSeed(store, console, generator);
-  if (seed.status != 0) {
+  if (seed.status != kExitSuccess) {
     err << kGenerateLine << "the seed in " << fullPath(options.out)
         << (console.filesWereMissing
                 ? " is incomplete: copy the missing files from the disc into " +
                       fullPath(options.clean) + ", then run again"
                 : " is not to be used: put right what the lines above say, then run again")
         << "\n";
-    return 1;
+    return kExitFailure;
   }
   out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;
-  if (!options.spoiler) return 0;
+  if (!options.spoiler) return kExitSuccess;
   return writeSpoilerLog(options, seedValue, seed, store, err);
 }
 

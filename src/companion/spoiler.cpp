@@ -13,6 +13,7 @@
 #include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/verify.h"
+#include "core/exit_status.h"
 #include "recruit/recruit_substitutions.h"
 #include "recruit/recruit_table.h"
 #include "seed/write_places.h"
@@ -292,10 +293,10 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     err << source.lineStart << "the seed in " << fullPath(source.seed)
         << " is incomplete, so it has no spoiler and no fingerprint: make it again "
            "(ostravale generate, or ostravale-randomizer)\n";
-    return 1;
+    return kExitFailure;
   }
   auto spoiler = readSpoiler(seed, haveClean ? &clean : nullptr, err, source);
-  if (!spoiler) return 1;
+  if (!spoiler) return kExitFailure;
   if (!haveClean) {
     const bool noneThere =
         std::all_of(clean.all().begin(), clean.all().end(),
@@ -310,7 +311,7 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
   } else {
     printSpoilerText(*spoiler, out);
   }
-  return 0;
+  return kExitSuccess;
 }
 
 int runSpoiler(const SpoilerOptions& options, std::ostream& out, std::ostream& err) {

@@ -12,6 +12,7 @@
 #include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/slot_items.h"
+#include "core/exit_status.h"
 #include "core/file_image.h"
 #include "core/file_store.h"
 #include "core/staging_list.h"
@@ -425,11 +426,11 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings);
   progress.wipe();
   if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
-    return 1;
+    return kExitFailure;
   if (verdict.sound()) {
     out << "sound: the seed of seed value " << verdict.search.seedValue << ", fingerprint "
         << fingerprint(seed) << "\n";
-    return 0;
+    return kExitSuccess;
   }
   for (const Problem& problem : verdict.problems) out << problemLine(problem) << "\n";
   if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
@@ -444,7 +445,7 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
       << " in " << fullPath(options.seed)
       << ": the seed there is not to be used; make it again (ostravale generate, or "
          "ostravale-randomizer)\n";
-  return 1;
+  return kExitFailure;
 }
 
 }  // namespace ostravale

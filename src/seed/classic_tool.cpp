@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "core/exit_status.h"
 #include "core/version.h"
 #include "platform/image_files.h"
 #include "platform/platform.h"
@@ -101,7 +102,7 @@ int runOneSeed(FileStore& store, const std::filesystem::path& folder, const Clas
   // A run that cannot have what it needs (memory, above all) says so in one line, never with
   // the runtime's abort.
   WatchingConsole watched(console);
-  int status = 1;
+  int status = kExitFailure;
   try {
     status = runSeed(store, watched, setting.clockSeed());
   } catch (const std::bad_alloc&) {
@@ -111,7 +112,7 @@ int runOneSeed(FileStore& store, const std::filesystem::path& folder, const Clas
     err << "ostravale-randomizer: " << error.what() << "\n"
         << std::flush;
   }
-  if (status == 1 && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
+  if (status == kExitFailure && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
     console.printLine(nextStepAfterFailure(folder, watched.filesWereMissing));
     console.pauseForKey();
   }
@@ -133,7 +134,7 @@ int runFromImage(const std::filesystem::path& image, const ClassicSetting& setti
     err << "ostravale-randomizer: " << fullPathOf(image) << ": " << opened.problem << "\n"
         << std::flush;
     if (setting.consoleOfItsOwn) console.pauseForKey();
-    return 2;
+    return kExitBadUsage;
   }
   const bool here = holdsFolder(setting.folder, "Seed") || setting.programFolder.empty();
   const std::filesystem::path folder = here ? setting.folder : setting.programFolder;
@@ -159,12 +160,12 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
   const std::string_view first = arguments.front();
   if (arguments.size() == 1 && isQuestion(first)) {
     out << kHelp << std::flush;
-    return 0;
+    return kExitSuccess;
   }
   if (arguments.size() == 1 && first == "--version") {
     out << "ostravale-randomizer " << kVersion << "\n"
         << std::flush;
-    return 0;
+    return kExitSuccess;
   }
   // The first argument that cannot be taken: the one after a lone question, or the first.
   const std::string_view refused =
@@ -174,7 +175,7 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
          "see ostravale --help\n"
       << std::flush;
   if (setting.consoleOfItsOwn) console.pauseForKey();
-  return 2;
+  return kExitBadUsage;
 }
 
 }  // namespace ostravale

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codepairs/code_pairs.h"
+#include "core/exit_status.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
 #include "fixed/fixed_phases.h"
@@ -63,10 +64,10 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
 
 int finishRun(SeedRun& run) {
   for (const std::string& line : run.report.lines()) run.console.printLine(line);
-  if (run.stagingError || run.report.hasProblems()) return 1;
+  if (run.stagingError || run.report.hasProblems()) return kExitFailure;
   run.console.printLine(kClosingLine);
   run.console.pauseForKey();
-  return 0;
+  return kExitSuccess;
 }
 
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {

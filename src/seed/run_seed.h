@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/console.h"
+#include "core/exit_status.h"
 #include "core/file_store.h"
 #include "core/memory_file_store.h"
 #include "core/run.h"
@@ -40,7 +41,7 @@ int finishRun(SeedRun& run);
 
 // A run's exit status, and the seed it made in memory ("Seed\NAME.BIN" of every staged file).
 struct MadeSeed {
-  int status = 1;
+  int status = kExitFailure;
   MemoryFileStore files;
 };
 
