@@ -402,7 +402,7 @@ std::string problemLine(const Problem& problem) {
   std::string line(kStagingList[problem.file]);
   line += ".BIN";
   if (problem.offset) line += " " + std::to_string(*problem.offset);
-  if (!problem.told.empty()) return line + ": " + problem.told;
+  if (!problem.description.empty()) return line + ": " + problem.description;
   return line + ": expected " + problem.expected + ", found " + problem.found;
 }
 

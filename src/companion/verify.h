@@ -21,7 +21,7 @@ struct Problem {
   std::optional<std::int32_t> offset;
   std::string expected;
   std::string found;
-  std::string told;  // a whole file's problem in words of its own, in place of expected and found
+  std::string description;  // a whole file's problem in words of its own, not expected and found
   auto operator<=>(const Problem&) const = default;
 };
 
