@@ -92,6 +92,238 @@ std::string oneLine(std::string text) {
 
 namespace {
 
+// The line of bad usage: the command as typed, the message, and where help is.
+int usageError(const CLI::App& app, std::ostream& err, std::string_view message) {
+  std::string command = "ostravale";
+  for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
+  err << command << ": " << message << " (see '" << command << " --help')\n";
+  return kExitBadUsage;
+}
+
+// The folders of the parsed subcommand, each named in full on err when it cannot be used.
+class FolderChooser {
+ public:
+  FolderChooser(const CLI::App& command, const CommandLineSetting& setting, std::ostream& err)
+      : command_(command), setting_(setting), err_(err) {}
+
+  bool operator()(const FolderRole& role, const std::string& value, bool mustExist,
+                  std::filesystem::path& folder) const {
+    std::optional<std::filesystem::path> given;
+    if (command_.count(std::string(role.option)) > 0) given = value;
+    const FolderChoice choice = chooseFolder(role, given, setting_.workingFolder, mustExist);
+    if (choice.problem) {
+      err_ << "ostravale " << command_.get_name() << ": " << *choice.problem << " (see 'ostravale "
+           << command_.get_name() << " --help')\n";
+    }
+    folder = choice.folder;
+    return !choice.problem;
+  }
+
+  bool named(std::string_view option) const { return command_.count(std::string(option)) > 0; }
+
+ private:
+  const CLI::App& command_;
+  const CommandLineSetting& setting_;
+  std::ostream& err_;
+};
+
+// One subcommand: its options, declared on the command line, and its run once they are read.
+class Subcommand {
+ public:
+  virtual ~Subcommand() = default;
+  virtual int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
+                  std::ostream& err) = 0;
+  CLI::App* command = nullptr;
+
+ protected:
+  NamedFolders named_;
+};
+
+class GenerateCommand final : public Subcommand {
+ public:
+  explicit GenerateCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "generate",
+        "Make one seed into a folder, exactly as the classic tool does for that seed value");
+    command
+        ->add_option("--seed-value", seedValue_,
+                     "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
+        ->transform(kDecimal)
+        ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+    addCleanOption(*command, named_.clean);
+    command->add_option(
+        "--out", named_.out,
+        "Folder for the seed, made if absent; the seed in it is replaced (default: Seed in the "
+        "working folder, in any letter case)");
+    command->add_option("--spoiler", spoilerFile_,
+                        "Also write the spoiler log there (JSON for a .json name)");
+  }
+
+  int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
+          std::ostream& err) override {
+    GenerateOptions generate;
+    if (!choose(kCleanRole, named_.clean, true, generate.clean) ||
+        !choose(kOutRole, named_.out, false, generate.out))
+      return kExitBadUsage;
+    if (choose.named("--seed-value")) generate.seedValue = static_cast<std::uint32_t>(seedValue_);
+    if (!spoilerFile_.empty()) generate.spoiler = setting.workingFolder / spoilerFile_;
+    return runGenerate(generate, out, err);
+  }
+
+ private:
+  std::uint64_t seedValue_ = 0;
+  std::string spoilerFile_;
+};
+
+class SpoilerCommand final : public Subcommand {
+ public:
+  explicit SpoilerCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "spoiler", "Tell who joins where, what lies where and the code pairs of a seed");
+    addCleanOption(*command, named_.clean);
+    addSeedOption(*command, named_.seed);
+    command->add_flag("--json", spoiler_.json, "JSON instead of text");
+  }
+
+  int run(const FolderChooser& choose, const CommandLineSetting&, std::ostream& out,
+          std::ostream& err) override {
+    // Without a Clean folder the spoiler is told, only not verified.
+    if (!choose(kCleanRole, named_.clean, choose.named("--clean"), spoiler_.clean) ||
+        !choose(kSeedRole, named_.seed, true, spoiler_.seed))
+      return kExitBadUsage;
+    return runSpoiler(spoiler_, out, err);
+  }
+
+ private:
+  SpoilerOptions spoiler_;
+};
+
+class VerifyCommand final : public Subcommand {
+ public:
+  explicit VerifyCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "verify",
+        "Check that a Seed folder is a whole seed of the Clean folder: every rule, then the seed "
+        "made again from its seed value, searched among every seed value");
+    addCleanOption(*command, named_.clean);
+    addSeedOption(*command, named_.seed);
+    auto* seedValueOption =
+        command
+            ->add_option("--seed-value", seedValue_,
+                         "Seed value tried first, 0 to 4294967295 in decimal (default: that of "
+                         "the newest modification time of the Seed files)")
+            ->transform(kDecimal)
+            ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+    command
+        ->add_option("--around", around_,
+                     "Time whose seed value is tried first: seconds since 1970, "
+                     "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time)")
+        ->check(kTimeText)
+        ->excludes(seedValueOption);
+  }
+
+  int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
+          std::ostream& err) override {
+    VerifyOptions verify;
+    if (!choose(kCleanRole, named_.clean, true, verify.clean) ||
+        !choose(kSeedRole, named_.seed, true, verify.seed))
+      return kExitBadUsage;
+    if (choose.named("--seed-value")) verify.seedValue = static_cast<std::uint32_t>(seedValue_);
+    if (!around_.empty()) verify.around = parseTime(around_);
+    verify.showProgress = setting.errorIsTerminal;
+    return runVerify(verify, out, err);
+  }
+
+ private:
+  std::uint64_t seedValue_ = 0;
+  std::string around_;
+};
+
+class ExtractCommand final : public Subcommand {
+ public:
+  explicit ExtractCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "extract", "Copy the 78 game files out of a disc image, byte for byte, into a folder");
+    command
+        ->add_option("IMAGE", image_,
+                     "The disc image: a .cue sheet, a raw .bin or .img, or an .iso")
+        ->required();
+    command->add_option(
+        "--out", named_.out,
+        "Folder for the game files, made if absent; its game files are replaced (default: Clean "
+        "in the working folder, in any letter case)");
+  }
+
+  int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
+          std::ostream& err) override {
+    ExtractOptions extract;
+    if (!choose(kExtractRole, named_.out, false, extract.out)) return kExitBadUsage;
+    extract.image = setting.workingFolder / image_;
+    extract.outNamed = choose.named("--out");
+    return runExtract(extract, out, err);
+  }
+
+ private:
+  std::string image_;
+};
+
+class FindSeedCommand final : public Subcommand {
+ public:
+  explicit FindSeedCommand(CLI::App& app) : app_(app) {
+    command = app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
+    addCleanOption(*command, named_.clean);
+    addSeedOption(*command, named_.seed);
+    command
+        ->add_option(
+            "--around", around_,
+            "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
+            "YYYY-MM-DD HH:MM:SS (local time); the window must stay within the years 0000 to "
+            "9999 (default: newest modification time of the Seed files)")
+        ->check(kTimeText);
+    auto* windowOption =
+        command
+            ->add_option("--window", findSeed_.window,
+                         "Number of seconds searched around the centre, 1 to 4294967296, in "
+                         "decimal (default: 4294967296, every seed value)")
+            ->transform(kDecimal)
+            ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
+    command
+        ->add_flag("--all", allSeedValues_,
+                   "Search every seed value, from the centre outwards, as without --window")
+        ->excludes(windowOption);
+    command
+        ->add_option("--threads", findSeed_.threads,
+                     "Threads to search with, 1 to 1024, in decimal (default: one per processor "
+                     "this process may run on, at most 1024)")
+        ->transform(kDecimal)
+        ->check(CLI::Range(1u, kMostSearchThreads));
+  }
+
+  int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
+          std::ostream& err) override {
+    if (allSeedValues_) findSeed_.window = kSeedValueCount;
+    if (!around_.empty()) {
+      findSeed_.around = parseTime(around_);
+      if (const auto problem = aroundProblem(*findSeed_.around, findSeed_.window))
+        return usageError(app_, err, *problem);
+    }
+    if (!choose(kCleanRole, named_.clean, true, findSeed_.clean) ||
+        !choose(kSeedRole, named_.seed, true, findSeed_.seed))
+      return kExitBadUsage;
+    findSeed_.showProgress = setting.errorIsTerminal;
+    std::stop_source interrupted;
+    const InterruptWatch watch(interrupted);
+    findSeed_.stop = interrupted.get_token();
+    return runFindSeed(findSeed_, out, err);
+  }
+
+ private:
+  const CLI::App& app_;
+  FindSeedOptions findSeed_;
+  std::string around_;
+  bool allSeedValues_ = false;
+};
+
 int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                   const CommandLineSetting& setting) {
   if (argc <= 1 && setting.consoleOfItsOwn) {
@@ -107,107 +339,12 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
   app.require_subcommand(1);
   app.set_version_flag("--version", "ostravale " + std::string(kVersion),
                        "Print the version and exit");
-
-  NamedFolders named;
-  GenerateOptions generate;
-  std::uint64_t seedValue = 0;
-  std::string spoilerFile;
-  auto* generateCommand = app.add_subcommand(
-      "generate",
-      "Make one seed into a folder, exactly as the classic tool does for that seed value");
-  generateCommand
-      ->add_option("--seed-value", seedValue,
-                   "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
-      ->transform(kDecimal)
-      ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
-  addCleanOption(*generateCommand, named.clean);
-  generateCommand->add_option(
-      "--out", named.out,
-      "Folder for the seed, made if absent; the seed in it is replaced (default: Seed in the "
-      "working folder, in any letter case)");
-  generateCommand->add_option("--spoiler", spoilerFile,
-                              "Also write the spoiler log there (JSON for a .json name)");
-
-  SpoilerOptions spoiler;
-  auto* spoilerCommand = app.add_subcommand(
-      "spoiler", "Tell who joins where, what lies where and the code pairs of a seed");
-  addCleanOption(*spoilerCommand, named.clean);
-  addSeedOption(*spoilerCommand, named.seed);
-  spoilerCommand->add_flag("--json", spoiler.json, "JSON instead of text");
-
-  VerifyOptions verify;
-  std::uint64_t verifySeedValue = 0;
-  std::string verifyAround;
-  auto* verifyCommand = app.add_subcommand(
-      "verify",
-      "Check that a Seed folder is a whole seed of the Clean folder: every rule, then the seed "
-      "made again from its seed value, searched among every seed value");
-  addCleanOption(*verifyCommand, named.clean);
-  addSeedOption(*verifyCommand, named.seed);
-  auto* verifySeedValueOption =
-      verifyCommand
-          ->add_option("--seed-value", verifySeedValue,
-                       "Seed value tried first, 0 to 4294967295 in decimal (default: that of the "
-                       "newest modification time of the Seed files)")
-          ->transform(kDecimal)
-          ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
-  verifyCommand
-      ->add_option("--around", verifyAround,
-                   "Time whose seed value is tried first: seconds since 1970, "
-                   "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time)")
-      ->check(kTimeText)
-      ->excludes(verifySeedValueOption);
-
-  ExtractOptions extract;
-  std::string image;
-  auto* extractCommand = app.add_subcommand(
-      "extract", "Copy the 78 game files out of a disc image, byte for byte, into a folder");
-  extractCommand
-      ->add_option("IMAGE", image, "The disc image: a .cue sheet, a raw .bin or .img, or an .iso")
-      ->required();
-  extractCommand->add_option(
-      "--out", named.out,
-      "Folder for the game files, made if absent; its game files are replaced (default: Clean "
-      "in the working folder, in any letter case)");
-
-  FindSeedOptions findSeed;
-  std::string around;
-  bool allSeedValues = false;
-  auto* findCommand =
-      app.add_subcommand("find-seed", "Find the seed value that made a Seed folder");
-  addCleanOption(*findCommand, named.clean);
-  addSeedOption(*findCommand, named.seed);
-  findCommand
-      ->add_option(
-          "--around", around,
-          "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
-          "YYYY-MM-DD HH:MM:SS (local time); the window must stay within the years 0000 to 9999 "
-          "(default: newest modification time of the Seed files)")
-      ->check(kTimeText);
-  auto* windowOption =
-      findCommand
-          ->add_option("--window", findSeed.window,
-                       "Number of seconds searched around the centre, 1 to 4294967296, in "
-                       "decimal (default: 4294967296, every seed value)")
-          ->transform(kDecimal)
-          ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
-  findCommand
-      ->add_flag("--all", allSeedValues,
-                 "Search every seed value, from the centre outwards, as without --window")
-      ->excludes(windowOption);
-  findCommand
-      ->add_option("--threads", findSeed.threads,
-                   "Threads to search with, 1 to 1024, in decimal (default: one per processor "
-                   "this process may run on, at most 1024)")
-      ->transform(kDecimal)
-      ->check(CLI::Range(1u, kMostSearchThreads));
-
-  const auto usageError = [&](std::string_view message) {
-    std::string command = "ostravale";
-    for (const CLI::App* sub : app.get_subcommands()) command += " " + sub->get_name();
-    err << command << ": " << message << " (see '" << command << " --help')\n";
-    return kExitBadUsage;
-  };
+  GenerateCommand generate(app);
+  SpoilerCommand spoiler(app);
+  VerifyCommand verify(app);
+  ExtractCommand extract(app);
+  FindSeedCommand findSeed(app);
+  Subcommand* const subcommands[] = {&generate, &spoiler, &verify, &extract, &findSeed};
 
   try {
     app.parse(argc, argv);
@@ -226,70 +363,14 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
               ? "a subcommand is required: generate, spoiler, verify, find-seed or extract"
               : "no subcommand " + first + ": use generate, spoiler, verify, find-seed or extract";
     }
-    return usageError(message);
+    return usageError(app, err, message);
   }
-
-  // The folders of the subcommand, each named in full on err when it cannot be used.
-  const CLI::App* command = app.get_subcommands().front();
-  const std::string line = "ostravale " + command->get_name() + ": ";
-  const auto choose = [&](const FolderRole& role, const std::string& value, bool mustExist,
-                          std::filesystem::path& folder) {
-    std::optional<std::filesystem::path> given;
-    if (command->count(std::string(role.option)) > 0) given = value;
-    const FolderChoice choice = chooseFolder(role, given, setting.workingFolder, mustExist);
-    if (choice.problem) {
-      err << line << *choice.problem << " (see 'ostravale " << command->get_name() << " --help')\n";
+  for (Subcommand* subcommand : subcommands) {
+    if (subcommand->command->parsed()) {
+      return subcommand->run(FolderChooser(*subcommand->command, setting, err), setting, out, err);
     }
-    folder = choice.folder;
-    return !choice.problem;
-  };
-
-  if (generateCommand->parsed()) {
-    if (!choose(kCleanRole, named.clean, true, generate.clean) ||
-        !choose(kOutRole, named.out, false, generate.out))
-      return kExitBadUsage;
-    if (generateCommand->count("--seed-value") > 0)
-      generate.seedValue = static_cast<std::uint32_t>(seedValue);
-    if (!spoilerFile.empty()) generate.spoiler = setting.workingFolder / spoilerFile;
-    return runGenerate(generate, out, err);
   }
-  if (spoilerCommand->parsed()) {
-    // Without a Clean folder the spoiler is told, only not verified.
-    if (!choose(kCleanRole, named.clean, spoilerCommand->count("--clean") > 0, spoiler.clean) ||
-        !choose(kSeedRole, named.seed, true, spoiler.seed))
-      return kExitBadUsage;
-    return runSpoiler(spoiler, out, err);
-  }
-  if (extractCommand->parsed()) {
-    if (!choose(kExtractRole, named.out, false, extract.out)) return kExitBadUsage;
-    extract.image = setting.workingFolder / image;
-    extract.outNamed = extractCommand->count("--out") > 0;
-    return runExtract(extract, out, err);
-  }
-  if (verifyCommand->parsed()) {
-    if (!choose(kCleanRole, named.clean, true, verify.clean) ||
-        !choose(kSeedRole, named.seed, true, verify.seed))
-      return kExitBadUsage;
-    if (verifyCommand->count("--seed-value") > 0)
-      verify.seedValue = static_cast<std::uint32_t>(verifySeedValue);
-    if (!verifyAround.empty()) verify.around = parseTime(verifyAround);
-    verify.showProgress = setting.errorIsTerminal;
-    return runVerify(verify, out, err);
-  }
-  if (allSeedValues) findSeed.window = kSeedValueCount;
-  if (!around.empty()) {
-    findSeed.around = parseTime(around);
-    if (const auto problem = aroundProblem(*findSeed.around, findSeed.window))
-      return usageError(*problem);
-  }
-  if (!choose(kCleanRole, named.clean, true, findSeed.clean) ||
-      !choose(kSeedRole, named.seed, true, findSeed.seed))
-    return kExitBadUsage;
-  findSeed.showProgress = setting.errorIsTerminal;
-  std::stop_source interrupted;
-  const InterruptWatch watch(interrupted);
-  findSeed.stop = interrupted.get_token();
-  return runFindSeed(findSeed, out, err);
+  return usageError(app, err, "a subcommand is required");
 }
 
 }  // namespace
