@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_store.h"
+#include "core/tool_paths.h"
 #include "platform/image_files.h"
 
 namespace ostravale {

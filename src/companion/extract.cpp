@@ -5,6 +5,7 @@
 
 #include "companion/command_folders.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/image_files.h"
 
 namespace ostravale {

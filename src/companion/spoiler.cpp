@@ -13,6 +13,7 @@
 #include "companion/seed_proof.h"
 #include "companion/seed_roster.h"
 #include "companion/verify.h"
+#include "core/tool_paths.h"
 #include "recruit/recruit_substitutions.h"
 #include "recruit/recruit_table.h"
 #include "seed/write_places.h"
@@ -29,11 +30,6 @@ using Json = nlohmann::ordered_json;
 
 // Bumped whenever a key of the JSON form changes meaning or goes away.
 constexpr int kJsonFormat = 1;
-
-std::string stagedName(std::string_view nameOrPath) {
-  const std::string name = GameFiles::displayName(nameOrPath);
-  return name.substr(0, name.size() - 4);  // without ".BIN"
-}
 
 // "/games/Seed/X019.BIN: ...": a line about a file of folder that starts with its name.
 std::string inFolder(const std::filesystem::path& folder, std::string_view line) {
@@ -151,7 +147,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
                                    const SpoilerSource& source) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
-      err << source.lineStart << inFolder(source.seed, GameFiles::displayName(file.name))
+      err << source.lineStart << inFolder(source.seed, displayName(file.name))
           << " cannot be read: " << file.reason << ": make the seed again\n";
       return std::nullopt;
     }
@@ -300,10 +296,9 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     const bool noneThere =
         std::all_of(clean.all().begin(), clean.all().end(),
                     [](const GameFile& file) { return file.status == ReadStatus::CannotOpen; });
-    spoiler->unverified = noneThere
-                              ? "no game files in " + fullPath(source.clean)
-                              : inFolder(source.clean, GameFiles::displayName(unreadable->name)) +
-                                    " cannot be read: " + unreadable->reason;
+    spoiler->unverified = noneThere ? "no game files in " + fullPath(source.clean)
+                                    : inFolder(source.clean, displayName(unreadable->name)) +
+                                          " cannot be read: " + unreadable->reason;
   }
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);

@@ -15,6 +15,7 @@
 #include "core/file_image.h"
 #include "core/file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
 #include "recruit/recruit_table.h"
@@ -97,7 +98,7 @@ class Checker {
 
   // The byte of a file that has its Clean size; none otherwise (reported once for the file).
   std::optional<std::uint8_t> byteAt(std::string_view nameOrPath, std::int32_t offset) const {
-    const auto index = GameFiles::indexOf(nameOrPath);
+    const auto index = stagingIndexOf(nameOrPath);
     if (!index || !usable_[*index]) return std::nullopt;
     return seed_.byteAt(nameOrPath, offset);
   }
@@ -106,7 +107,7 @@ class Checker {
                   const std::string& why) {
     const auto found = byteAt(nameOrPath, offset);
     if (!found || *found == expected) return;
-    report(*GameFiles::indexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
+    report(*stagingIndexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
            std::to_string(*found));
   }
 
@@ -119,7 +120,7 @@ class Checker {
   }
 
   void addPlace(std::string_view nameOrPath, std::int32_t offset) {
-    const auto index = GameFiles::indexOf(nameOrPath);
+    const auto index = stagingIndexOf(nameOrPath);
     if (!index) return;
     std::vector<bool>& places = places_[*index];
     if (places.empty()) places.resize(clean_[*index].bytes.size());
@@ -172,7 +173,7 @@ class Checker {
   }
 
   void checkCodePairs() {
-    const std::size_t file = *GameFiles::indexOf(kCodePairFilePath);
+    const std::size_t file = *stagingIndexOf(kCodePairFilePath);
     for (std::int32_t i = 0; i < kCodePairCount; ++i) {
       const std::int32_t at = kCodePairTableOffset + 2 * i;
       const auto primary = byteAt(kCodePairFilePath, at);
@@ -196,7 +197,7 @@ class Checker {
                          RosterGroup group, const std::string& source) {
     for (const RecruitByte& byte : bytes) {
       if (!byteAt(byte.row->path, byte.offset)) continue;
-      const std::size_t file = *GameFiles::indexOf(byte.row->path);
+      const std::size_t file = *stagingIndexOf(byte.row->path);
       if (!recruit) {
         report(file, byte.offset, encodingOf(*byte.row, group) + " (" + source + ")",
                std::to_string(*byte.value));
@@ -260,7 +261,7 @@ class Checker {
         const std::int32_t id = kRecruitTable[static_cast<std::size_t>(earlier->first)].id;
         for (const RecruitByte& byte : point.bytes) {
           if (!byteAt(byte.row->path, byte.offset)) continue;
-          report(*GameFiles::indexOf(byte.row->path), byte.offset,
+          report(*stagingIndexOf(byte.row->path), byte.offset,
                  "a character other than " + std::to_string(id) + ", who joins at " +
                      positionName(earlier->second) + " (" + source + ")",
                  std::to_string(*byte.value));
@@ -289,7 +290,7 @@ class Checker {
       for (const RecruitByte& byte : roster.drawnBytes) {
         if (!byteAt(byte.row->path, byte.offset)) continue;
         const std::string times = byte.row->value.kind == ValueKind::IdTimes4 ? "4 x " : "";
-        report(*GameFiles::indexOf(byte.row->path), byte.offset,
+        report(*stagingIndexOf(byte.row->path), byte.offset,
                times + "an id of early " + std::to_string(kDrawnEarlyFirst) + " to " +
                    std::to_string(kDrawnEarlyLast) + " (" + ids + ") for the X1BTL114 scene",
                std::to_string(*byte.value));
@@ -305,7 +306,7 @@ class Checker {
       const std::int32_t offset = plannedOffset(plan, orders);
       const auto item = byteAt(plan.fileName, offset);
       if (!item) continue;
-      const std::size_t file = *GameFiles::indexOf(plan.fileName);
+      const std::size_t file = *stagingIndexOf(plan.fileName);
       const std::string which =
           "slot " + std::to_string(slot) + ", category " + std::to_string(plan.category);
       const bool coinFlip = isCoinFlipSlot(slot);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_paths.h"
 #include "recruit/recruit_writes.h"
 #include "recruit/roster_phases.h"
 #include "recruit/staged_files.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/file_store.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 namespace {

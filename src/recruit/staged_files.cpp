@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/tool_paths.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale::test {

@@ -6,6 +6,7 @@
 #include "codepairs/code_pairs.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_phases.h"
 #include "platform/platform.h"
 #include "recruit/recruit_substitution.h"
