@@ -90,12 +90,12 @@ void readRecruits(const RosterReading& roster, Spoiler& spoiler) {
   for (const JoinPointReading& point : roster.points) {
     RecruitSpoiler recruit{point.position, idOf(*point.recruit), {}};
     for (const RecruitByte& byte : point.bytes) {
-      recruit.places.push_back({stagedName(byte.row->path), byte.offset});
+      recruit.places.push_back({stagedName(byte.row->file), byte.offset});
     }
     spoiler.recruits.push_back(std::move(recruit));
   }
   for (const RecruitByte& byte : roster.drawnBytes) {
-    spoiler.scenePlaces.push_back({stagedName(byte.row->path), byte.offset});
+    spoiler.scenePlaces.push_back({stagedName(byte.row->file), byte.offset});
   }
   // The scene comes in story order after the positions whose rows precede its file's.
   const RecruitSubstitution* scene = roster.drawnBytes.front().row;
@@ -171,8 +171,8 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
   readTreasure(seed, *roster.orders, spoiler);
   for (std::int32_t i = 0; i < kCodePairCount; ++i) {
     const std::int32_t at = kCodePairTableOffset + 2 * i;
-    spoiler.codePairs.push_back({seed.byteAt(kCodePairFilePath, at).value_or(0),
-                                 seed.byteAt(kCodePairFilePath, at + 1).value_or(0)});
+    spoiler.codePairs.push_back({seed.byteAt(kCodePairFile, at).value_or(0),
+                                 seed.byteAt(kCodePairFile, at + 1).value_or(0)});
   }
   return spoiler;
 }

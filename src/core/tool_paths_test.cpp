@@ -125,7 +125,7 @@ TEST(ToolPathsTest, NamesReachTheirListEntryWhateverTheSpelling) {
 
 TEST(ToolPathsTest, GameFileNamesNeedTheirExtension) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"X013.BIN", true},   {"x1balsa.bin", true}, {"X013", false},
+      {"X013.BIN", true},    {"x1balsa.bin", true}, {"X013", false},
       {"X013.BIN;1", false}, {"X1BOCH.BIN", false}, {"Seed\\X013.BIN", false},
   };
   for (const auto& [name, game] : cases) EXPECT_EQ(isGameFileName(name), game) << name;
