@@ -1,4 +1,4 @@
-#include "recruit/staged_files.h"
+#include "recruit/recruit_test_support.h"
 
 #include <gtest/gtest.h>
 
