@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "core/file_store.h"
 #include "core/tool_paths.h"
 
 namespace ostravale {
