@@ -4,6 +4,7 @@
 
 #include "core/file_image.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale::fuzz {

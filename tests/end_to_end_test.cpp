@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "core/version.h"
 #include "seed/run_seed.h"
 #include "tests/disc_fixtures.h"

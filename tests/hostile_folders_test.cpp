@@ -19,6 +19,7 @@
 #endif
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"

@@ -6,6 +6,7 @@
 #include "core/file_image.h"
 #include "core/file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "seed/run_seed.h"
 #include "seed/write_places.h"
 

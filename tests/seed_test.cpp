@@ -14,6 +14,7 @@
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
 #include "recruit/join_profiles.h"

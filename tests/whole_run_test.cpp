@@ -11,6 +11,7 @@
 
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
 #include "tests/sample_clean.h"

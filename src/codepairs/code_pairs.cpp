@@ -1,6 +1,7 @@
 #include "codepairs/code_pairs.h"
 
 #include "core/random.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 namespace {
@@ -39,20 +40,21 @@ CodePair drawCodePair(RandomSource& random) {
 }  // namespace
 
 void randomizeCodePairs(SeedRun& run) {
-  run.image.loadImage(kCodePairFilePath);
+  const std::string path = seedPath(kCodePairFile);
+  run.image.loadImage(path);
   for (std::int32_t i = 0; i < kCodePairCount; ++i) {
     const CodePair pair = drawCodePair(run.random);
     run.image.pokeByte(kCodePairTableOffset + 2 * i, pair.primary);
     run.image.pokeByte(kCodePairTableOffset + 2 * i + 1, pair.secondary);
   }
-  run.image.saveImage(kCodePairFilePath);
+  run.image.saveImage(path);
 }
 
 std::vector<FileOffset> codePairWriteOffsets() {
   std::vector<FileOffset> offsets;
   for (std::int32_t offset = kCodePairTableOffset;
        offset < kCodePairTableOffset + 2 * kCodePairCount; ++offset) {
-    offsets.push_back({std::string(kCodePairFilePath), offset});
+    offsets.push_back({seedPath(kCodePairFile), offset});
   }
   return offsets;
 }

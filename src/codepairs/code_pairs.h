@@ -10,7 +10,8 @@
 
 namespace ostravale {
 
-inline constexpr std::string_view kCodePairFilePath = "Seed\\x013.BIN";
+// The code pair file, spelled as the tool has always named it; staging writes it as X013.
+inline constexpr std::string_view kCodePairFile = "x013";
 
 // 20 entries of two bytes, primary then secondary, packed from this byte on.
 inline constexpr std::int32_t kCodePairTableOffset = 29828;

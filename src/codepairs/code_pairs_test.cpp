@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/memory_file_store.h"
+#include "core/tool_paths.h"
 #include "tests/test_support.h"
 
 namespace ostravale {

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/file_store.h"
+#include "core/tool_paths.h"
 #include "platform/image_files.h"
 
 namespace ostravale {

@@ -6,6 +6,7 @@
 #include "companion/command_folders.h"
 #include "core/exit_status.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/image_files.h"
 
 namespace ostravale {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"

@@ -23,6 +23,7 @@
 #include "core/file_image.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "recruit/roster_phases.h"
 #include "recruit/roster_scan.h"
@@ -34,10 +35,6 @@ namespace ostravale {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool isSeedPath(std::string_view path) {
-  return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
-}
 
 }  // namespace
 
@@ -277,7 +274,7 @@ class SeedSearch::Candidate final : public FileImage {
   // The phases name files by constant paths: the last one found is kept.
   std::optional<std::size_t> fileIndex(std::string_view path) {
     if (path == lastPath_) return lastIndex_;
-    const auto index = isSeedPath(path) ? GameFiles::indexOf(path) : std::nullopt;
+    const auto index = isSeedPath(path) ? stagingIndexOf(path) : std::nullopt;
     if (index) {
       lastPath_ = path;
       lastIndex_ = *index;

@@ -14,6 +14,7 @@
 #include "companion/generate.h"
 #include "companion/time_text.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -148,7 +149,7 @@ TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
     const SeedSearch whole(clean(), target());
     EXPECT_EQ(whole.differingFiles(kMadeWith), std::vector<std::size_t>{});
     const std::vector<std::size_t> ofNeighbour = whole.differingFiles(kMadeWith + 1);
-    EXPECT_NE(std::find(ofNeighbour.begin(), ofNeighbour.end(), *GameFiles::indexOf("X033")),
+    EXPECT_NE(std::find(ofNeighbour.begin(), ofNeighbour.end(), *stagingIndexOf("X033")),
               ofNeighbour.end());
   }
   store_.write("Seed\\X013.BIN", *other.find("Seed\\X013.BIN"));
@@ -162,7 +163,7 @@ TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
   }
   EXPECT_EQ(search.find(kMadeWith + 5000, 9000, threads(2)).rosterSeedValue, std::nullopt);
   EXPECT_EQ(search.differingFiles(kMadeWith),
-            (std::vector<std::size_t>{*GameFiles::indexOf("X013"), *GameFiles::indexOf("X1Z_AS")}));
+            (std::vector<std::size_t>{*stagingIndexOf("X013"), *stagingIndexOf("X1Z_AS")}));
 }
 
 // A file of another size than its Clean one: no seed value makes the folder, yet the roster it

@@ -31,13 +31,6 @@ class GameFiles {
   // folder is the first component of the tool's paths: "Clean" or "Seed".
   static GameFiles read(FileStore& store, std::string_view folder);
 
-  // The list index of a file named by base name or tool path in any spelling ("x033",
-  // "Seed\X022.bin"); nullopt for a file that is not on the list.
-  static std::optional<std::size_t> indexOf(std::string_view nameOrPath);
-
-  // "X033.BIN": how reports name a file, whatever spelling the tables use.
-  static std::string displayName(std::string_view nameOrPath);
-
   std::span<const GameFile> all() const { return files_; }
   const GameFile& operator[](std::size_t index) const { return files_[index]; }
   const GameFile* find(std::string_view nameOrPath) const;

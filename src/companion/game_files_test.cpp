@@ -7,25 +7,6 @@
 namespace ostravale {
 namespace {
 
-TEST(GameFilesTest, NamesReachTheirListEntryWhateverTheSpelling) {
-  const std::pair<const char*, std::optional<std::size_t>> cases[] = {
-      {"X013", 0},
-      {"x033", 4},
-      {"Seed\\x033.BIN", 4},
-      {"Seed\\X022.bin", 2},
-      {"X1BALSA", 15},
-      {"X1BAlSA", 15},
-      {"Clean/X1Z_AS.BIN", 77},
-      {"X1BOCHI", 17},
-      {"X1BOCHIM", 16},
-      {"X1BOCH", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& [name, index] : cases) EXPECT_EQ(GameFiles::indexOf(name), index) << name;
-  EXPECT_EQ(GameFiles::displayName("Seed\\x033.BIN"), "X033.BIN");
-  EXPECT_EQ(GameFiles::displayName("X1BALSA"), "X1BAlSA.BIN");
-}
-
 TEST(GameFilesTest, BytesExistOnlyInsideFilesReadWhole) {
   MemoryFileStore store;
   store.write("Seed\\X013.BIN", std::vector<std::uint8_t>{10, 20, 30});

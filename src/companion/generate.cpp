@@ -18,6 +18,7 @@
 #include "core/memory_file_store.h"
 #include "core/random.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "seed/run_seed.h"
 

@@ -27,7 +27,7 @@ std::vector<RecruitByte> bytesOfRows(const GameFiles& seed, auto&& wanted) {
   for (const RecruitSubstitution& row : kRecruitSubstitutions) {
     if (!wanted(row)) continue;
     for (std::int32_t offset : row.offsets)
-      bytes.push_back({&row, offset, seed.byteAt(row.path, offset)});
+      bytes.push_back({&row, offset, seed.byteAt(row.file, offset)});
   }
   return bytes;
 }
@@ -83,10 +83,10 @@ const JoinProfile& profileOf(RosterPosition position) {
 
 bool carriesProfile(const GameFiles& seed, std::int32_t recruit, const JoinProfile& profile) {
   const std::int32_t record = kRecruitTable[static_cast<std::size_t>(recruit)].offset;
-  if (seed.byteAt(kCharacterFilePath, record + kHeadValueByte) != profile.headValue) return false;
+  if (seed.byteAt(kCharacterFile, record + kHeadValueByte) != profile.headValue) return false;
   return std::all_of(std::begin(kQuadValueBytes), std::end(kQuadValueBytes),
                      [&](std::int32_t byte) {
-                       return seed.byteAt(kCharacterFilePath, record + byte) == profile.quadValue;
+                       return seed.byteAt(kCharacterFile, record + byte) == profile.quadValue;
                      });
 }
 

@@ -14,6 +14,7 @@
 #include "companion/seed_roster.h"
 #include "companion/verify.h"
 #include "core/exit_status.h"
+#include "core/tool_paths.h"
 #include "recruit/recruit_substitutions.h"
 #include "recruit/recruit_table.h"
 #include "seed/write_places.h"
@@ -30,11 +31,6 @@ using Json = nlohmann::ordered_json;
 
 // Bumped whenever a key of the JSON form changes meaning or goes away.
 constexpr int kJsonFormat = 1;
-
-std::string stagedName(std::string_view nameOrPath) {
-  const std::string name = GameFiles::displayName(nameOrPath);
-  return name.substr(0, name.size() - 4);  // without ".BIN"
-}
 
 // "/games/Seed/X019.BIN: ...": a line about a file of folder that starts with its name.
 std::string inFolder(const std::filesystem::path& folder, std::string_view line) {
@@ -95,12 +91,12 @@ void readRecruits(const RosterReading& roster, Spoiler& spoiler) {
   for (const JoinPointReading& point : roster.points) {
     RecruitSpoiler recruit{point.position, idOf(*point.recruit), {}};
     for (const RecruitByte& byte : point.bytes) {
-      recruit.places.push_back({stagedName(byte.row->path), byte.offset});
+      recruit.places.push_back({stagedName(byte.row->file), byte.offset});
     }
     spoiler.recruits.push_back(std::move(recruit));
   }
   for (const RecruitByte& byte : roster.drawnBytes) {
-    spoiler.scenePlaces.push_back({stagedName(byte.row->path), byte.offset});
+    spoiler.scenePlaces.push_back({stagedName(byte.row->file), byte.offset});
   }
   // The scene comes in story order after the positions whose rows precede its file's.
   const RecruitSubstitution* scene = roster.drawnBytes.front().row;
@@ -152,7 +148,7 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
                                    const SpoilerSource& source) {
   for (const GameFile& file : seed.all()) {
     if (!file.readable()) {
-      err << source.lineStart << inFolder(source.seed, GameFiles::displayName(file.name))
+      err << source.lineStart << inFolder(source.seed, displayName(file.name))
           << " cannot be read: " << file.reason << ": make the seed again\n";
       return std::nullopt;
     }
@@ -176,8 +172,8 @@ std::optional<Spoiler> readSpoiler(const GameFiles& seed, const GameFiles* clean
   readTreasure(seed, *roster.orders, spoiler);
   for (std::int32_t i = 0; i < kCodePairCount; ++i) {
     const std::int32_t at = kCodePairTableOffset + 2 * i;
-    spoiler.codePairs.push_back({seed.byteAt(kCodePairFilePath, at).value_or(0),
-                                 seed.byteAt(kCodePairFilePath, at + 1).value_or(0)});
+    spoiler.codePairs.push_back({seed.byteAt(kCodePairFile, at).value_or(0),
+                                 seed.byteAt(kCodePairFile, at + 1).value_or(0)});
   }
   return spoiler;
 }
@@ -301,10 +297,9 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     const bool noneThere =
         std::all_of(clean.all().begin(), clean.all().end(),
                     [](const GameFile& file) { return file.status == ReadStatus::CannotOpen; });
-    spoiler->unverified = noneThere
-                              ? "no game files in " + fullPath(source.clean)
-                              : inFolder(source.clean, GameFiles::displayName(unreadable->name)) +
-                                    " cannot be read: " + unreadable->reason;
+    spoiler->unverified = noneThere ? "no game files in " + fullPath(source.clean)
+                                    : inFolder(source.clean, displayName(unreadable->name)) +
+                                          " cannot be read: " + unreadable->reason;
   }
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);

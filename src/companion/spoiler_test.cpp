@@ -9,6 +9,7 @@
 #include "companion/command_folders.h"
 #include "companion/companion_test_support.h"
 #include "companion/fingerprint.h"
+#include "core/tool_paths.h"
 #include "recruit/recruit_table.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
@@ -86,7 +87,7 @@ TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
     const Json& slot = json["treasure"][i];
     const TreasureSlot& own = kept.outcome.treasure[i];
     EXPECT_EQ(slot["slot"], i);
-    EXPECT_EQ(GameFiles::indexOf(slot["file"].get<std::string>()), GameFiles::indexOf(own.fileName))
+    EXPECT_EQ(stagingIndexOf(slot["file"].get<std::string>()), stagingIndexOf(own.fileName))
         << slot;
     EXPECT_EQ(slot["offset"], own.offset) << slot;
     EXPECT_EQ(slot["category"], own.category) << slot;

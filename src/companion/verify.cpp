@@ -16,6 +16,7 @@
 #include "core/file_image.h"
 #include "core/file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
 #include "recruit/recruit_table.h"
@@ -88,7 +89,7 @@ class Checker {
 
   // The byte of a file that has its Clean size; none otherwise (reported once for the file).
   std::optional<std::uint8_t> byteAt(std::string_view nameOrPath, std::int32_t offset) const {
-    const auto index = GameFiles::indexOf(nameOrPath);
+    const auto index = stagingIndexOf(nameOrPath);
     if (!index || !usable_[*index]) return std::nullopt;
     return seed_.byteAt(nameOrPath, offset);
   }
@@ -97,7 +98,7 @@ class Checker {
                   const std::string& why) {
     const auto found = byteAt(nameOrPath, offset);
     if (!found || *found == expected) return;
-    report(*GameFiles::indexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
+    report(*stagingIndexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
            std::to_string(*found));
   }
 
@@ -110,7 +111,7 @@ class Checker {
   }
 
   void addPlace(std::string_view nameOrPath, std::int32_t offset) {
-    const auto index = GameFiles::indexOf(nameOrPath);
+    const auto index = stagingIndexOf(nameOrPath);
     if (!index) return;
     std::vector<bool>& places = places_[*index];
     if (places.empty()) places.resize(clean_[*index].bytes.size());
@@ -163,11 +164,11 @@ class Checker {
   }
 
   void checkCodePairs() {
-    const std::size_t file = *GameFiles::indexOf(kCodePairFilePath);
+    const std::size_t file = *stagingIndexOf(kCodePairFile);
     for (std::int32_t i = 0; i < kCodePairCount; ++i) {
       const std::int32_t at = kCodePairTableOffset + 2 * i;
-      const auto primary = byteAt(kCodePairFilePath, at);
-      const auto secondary = byteAt(kCodePairFilePath, at + 1);
+      const auto primary = byteAt(kCodePairFile, at);
+      const auto secondary = byteAt(kCodePairFile, at + 1);
       if (!primary || !secondary) return;
       const std::string pair = "code pair " + std::to_string(i);
       if (!isPrimaryCode(*primary)) {
@@ -185,8 +186,8 @@ class Checker {
   void checkRecruitBytes(const std::vector<RecruitByte>& bytes, std::optional<std::int32_t> recruit,
                          RosterGroup group, const std::string& source) {
     for (const RecruitByte& byte : bytes) {
-      if (!byteAt(byte.row->path, byte.offset)) continue;
-      const std::size_t file = *GameFiles::indexOf(byte.row->path);
+      if (!byteAt(byte.row->file, byte.offset)) continue;
+      const std::size_t file = *stagingIndexOf(byte.row->file);
       if (!recruit) {
         report(file, byte.offset, encodingOf(*byte.row, group) + " (" + source + ")",
                std::to_string(*byte.value));
@@ -206,12 +207,12 @@ class Checker {
     const RecruitEntry& entry = kRecruitTable[static_cast<std::size_t>(recruit)];
     const std::string why = "join profile of " + positionName(profile.position) +
                             " for character " + std::to_string(entry.id);
-    expectByte(kCharacterFilePath, entry.offset + kHeadValueByte, profile.headValue, why);
+    expectByte(kCharacterFile, entry.offset + kHeadValueByte, profile.headValue, why);
     for (std::int32_t byte : kQuadValueBytes) {
-      expectByte(kCharacterFilePath, entry.offset + byte, profile.quadValue, why);
+      expectByte(kCharacterFile, entry.offset + byte, profile.quadValue, why);
     }
     if (profile.furtherWrite) {
-      expectByte(kCharacterFilePath, entry.offset + profile.furtherWrite->byte,
+      expectByte(kCharacterFile, entry.offset + profile.furtherWrite->byte,
                  profile.furtherWrite->value, why);
     }
   }
@@ -232,9 +233,9 @@ class Checker {
       if (furtherWritten.contains(static_cast<std::int32_t>(recruit))) continue;
       const std::int32_t at = kRecruitTable[recruit].offset + further->furtherWrite->byte;
       if (at == kCharacter10Byte5) {
-        expectByte(kCharacterFilePath, at, kCharacter10Byte5Value, "cleared for character 10");
-      } else if (const auto clean = clean_.byteAt(kCharacterFilePath, at)) {
-        expectByte(kCharacterFilePath, at, *clean, "as in Clean");
+        expectByte(kCharacterFile, at, kCharacter10Byte5Value, "cleared for character 10");
+      } else if (const auto clean = clean_.byteAt(kCharacterFile, at)) {
+        expectByte(kCharacterFile, at, *clean, "as in Clean");
       }
     }
   }
@@ -249,8 +250,8 @@ class Checker {
       if (earlier != placed.end()) {
         const std::int32_t id = kRecruitTable[static_cast<std::size_t>(earlier->first)].id;
         for (const RecruitByte& byte : point.bytes) {
-          if (!byteAt(byte.row->path, byte.offset)) continue;
-          report(*GameFiles::indexOf(byte.row->path), byte.offset,
+          if (!byteAt(byte.row->file, byte.offset)) continue;
+          report(*stagingIndexOf(byte.row->file), byte.offset,
                  "a character other than " + std::to_string(id) + ", who joins at " +
                      positionName(earlier->second) + " (" + source + ")",
                  std::to_string(*byte.value));
@@ -277,9 +278,9 @@ class Checker {
                 .id);
       }
       for (const RecruitByte& byte : roster.drawnBytes) {
-        if (!byteAt(byte.row->path, byte.offset)) continue;
+        if (!byteAt(byte.row->file, byte.offset)) continue;
         const std::string times = byte.row->value.kind == ValueKind::IdTimes4 ? "4 x " : "";
-        report(*GameFiles::indexOf(byte.row->path), byte.offset,
+        report(*stagingIndexOf(byte.row->file), byte.offset,
                times + "an id of early " + std::to_string(kDrawnEarlyFirst) + " to " +
                    std::to_string(kDrawnEarlyLast) + " (" + ids + ") for the X1BTL114 scene",
                std::to_string(*byte.value));
@@ -295,7 +296,7 @@ class Checker {
       const std::int32_t offset = plannedOffset(plan, orders);
       const auto item = byteAt(plan.fileName, offset);
       if (!item) continue;
-      const std::size_t file = *GameFiles::indexOf(plan.fileName);
+      const std::size_t file = *stagingIndexOf(plan.fileName);
       const std::string which =
           "slot " + std::to_string(slot) + ", category " + std::to_string(plan.category);
       const bool coinFlip = isCoinFlipSlot(slot);

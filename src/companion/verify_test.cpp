@@ -15,6 +15,7 @@
 #include "companion/seed_roster.h"
 #include "core/file_image.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "recruit/recruit_table.h"
 #include "seed/run_seed.h"
@@ -106,8 +107,8 @@ struct Corruption {
 std::string setByte(MemoryFileStore& store, std::string_view path, std::int32_t offset,
                     std::uint8_t value, const std::string& expected) {
   pokeStoredByte(store, path, offset, value);
-  return GameFiles::displayName(path) + " " + std::to_string(offset) + ": expected " + expected +
-         ", found " + std::to_string(value);
+  return displayName(path) + " " + std::to_string(offset) + ": expected " + expected + ", found " +
+         std::to_string(value);
 }
 
 enum class CoinFlipOutcome { Kept, Emptied };
@@ -353,7 +354,7 @@ TEST_P(TransplantTest, FileOfAnotherSeedIsNeverSound) {
     EXPECT_EQ(verdict.search.end, SearchEnd::NoneMatched);
     EXPECT_EQ(verdict.search.rosterSeedValue, 200u);
     EXPECT_EQ(linesOf(verdict),
-              std::vector<std::string>{GameFiles::displayName(path) + ": from another seed"});
+              std::vector<std::string>{displayName(path) + ": from another seed"});
   }
 }
 

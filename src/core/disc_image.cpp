@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 
@@ -126,11 +127,6 @@ std::string plainName(std::string name) {
   if (version != std::string::npos) name.erase(version);
   while (!name.empty() && name.back() == '.') name.pop_back();
   return name;
-}
-
-std::string lastComponent(std::string_view path) {
-  const auto separator = path.find_last_of("\\/");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
 }  // namespace
@@ -514,7 +510,7 @@ DiscImage::DiscImage(std::unique_ptr<State> state) : state_(std::move(state)) {}
 DiscImage::~DiscImage() = default;
 
 ReadResult DiscImage::read(std::string_view path) {
-  const std::string name = lastComponent(path);
+  const std::string name(lastComponent(path));
   const auto found = state_->slotOf.find(foldPath(name));
   if (found == state_->slotOf.end()) {
     return {ReadStatus::CannotOpen, {}, name + " is not one of the game files"};

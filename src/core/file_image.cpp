@@ -2,16 +2,6 @@
 
 namespace ostravale {
 
-std::string gameFilePath(std::string_view folder, std::string_view baseName) {
-  std::string path(folder);
-  path += '\\';
-  path += baseName;
-  path += ".BIN";
-  return path;
-}
-
-std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", baseName); }
-
 void WholeFileImage::loadImage(std::string_view path) {
   bytes_.clear();
   setWindow(nullptr, 0, 0);

@@ -12,12 +12,6 @@
 
 namespace ostravale {
 
-// "Seed\" + name + ".BIN".
-std::string seedPath(std::string_view baseName);
-
-// folder + "\" + name + ".BIN".
-std::string gameFilePath(std::string_view folder, std::string_view baseName);
-
 // One byte of a marker stamp: how far it lies from the stamp's first byte, and its value.
 struct StampByte {
   std::int32_t at;

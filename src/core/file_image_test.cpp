@@ -24,11 +24,6 @@ class FileImageTest : public ::testing::Test {
   WholeFileImage image{store, report};
 };
 
-TEST_F(FileImageTest, SeedPathAddsFolderAndExtension) {
-  EXPECT_EQ(seedPath("X1S_RM02"), "Seed\\X1S_RM02.BIN");
-  EXPECT_EQ(seedPath("x033"), "Seed\\x033.BIN");
-}
-
 TEST_F(FileImageTest, LoadAndSaveWithoutPokeKeepsFile) {
   put("Seed\\X013.BIN", {1, 2, 3, 4});
   image.loadImage("Seed\\X013.BIN");

@@ -60,11 +60,4 @@ class FileStore {
   virtual std::string locationOf(std::string_view path) const { return std::string(path); }
 };
 
-// The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.
-std::string foldPath(std::string_view path);
-
-// The path with the system's own separator for '\' and '/' ("Seed/X013.BIN" on Linux,
-// "Seed\X013.BIN" on Windows): how a line for the player names a file.
-std::string systemPath(std::string_view path);
-
 }  // namespace ostravale

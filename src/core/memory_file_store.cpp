@@ -1,4 +1,5 @@
 #include "core/memory_file_store.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 

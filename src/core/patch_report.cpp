@@ -1,6 +1,6 @@
 #include "core/patch_report.h"
 
-#include "core/file_store.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/file_image.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_patches.h"
 #include "fixed/marker_stamps.h"
 

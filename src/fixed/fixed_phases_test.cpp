@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/memory_file_store.h"
+#include "core/tool_paths.h"
 #include "fixed/marker_stamps.h"
 #include "tests/test_support.h"
 

@@ -5,37 +5,12 @@
 #include <system_error>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform_shared.h"
 
 namespace ostravale {
 
 namespace platform_shared {
-
-std::vector<std::string_view> splitComponents(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
-      if (i > start) parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-std::optional<ToolRoute> routeToolPath(std::string_view path) {
-  const std::vector<std::string_view> parts = splitComponents(path);
-  if (parts.size() != 2) return std::nullopt;
-  const std::string folder = foldPath(parts[0]);
-  if (folder == "CLEAN") return ToolRoute{ToolFolder::Clean, parts[1]};
-  if (folder == "SEED") return ToolRoute{ToolFolder::Seed, parts[1]};
-  return std::nullopt;
-}
-
-std::string_view lastComponent(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
 
 std::string temporaryName(std::string_view file, unsigned long process, unsigned number) {
   std::string name = ".";
@@ -61,12 +36,6 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
   const auto dash = numbers.find('-');
   return dash != std::string_view::npos && isNumber(numbers.substr(0, dash)) &&
          isNumber(numbers.substr(dash + 1));
-}
-
-bool isGameFileName(std::string_view name) {
-  const std::string folded = foldPath(name);
-  return std::any_of(std::begin(kStagingList), std::end(kStagingList),
-                     [&](std::string_view game) { return foldPath(game) + ".BIN" == folded; });
 }
 
 std::string systemReason(int error) { return std::generic_category().message(error); }

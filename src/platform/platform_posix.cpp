@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 
@@ -544,8 +545,8 @@ const std::optional<std::string>& SourceFolder::problem() const { return state_-
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
-  const Found file = posix::findAnyCase(
-      state_->opened.listing, platform_shared::lastComponent(path), state_->opened.location);
+  const Found file =
+      posix::findAnyCase(state_->opened.listing, lastComponent(path), state_->opened.location);
   if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
   if (!file.exists) return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
   // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
@@ -628,9 +629,9 @@ DiskFileStore::DiskFileStore(std::unique_ptr<GameFileSource> source, std::filesy
 DiskFileStore::~DiskFileStore() = default;
 
 ReadResult DiskFileStore::read(std::string_view path) {
-  const auto route = platform_shared::routeToolPath(path);
+  const auto route = routeToolPath(path);
   if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
-  if (route->folder == platform_shared::ToolFolder::Clean) return state_->source->read(path);
+  if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
     const Found file = posix::findAnyCase(held.opened.listing, route->name, held.opened.location);
@@ -647,8 +648,8 @@ ReadResult DiskFileStore::read(std::string_view path) {
 }
 
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
-  const auto route = platform_shared::routeToolPath(path);
-  if (!route || route->folder == platform_shared::ToolFolder::Clean) {
+  const auto route = routeToolPath(path);
+  if (!route || route->folder == ToolFolder::Clean) {
     return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
   }
   if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
@@ -664,7 +665,7 @@ void DiskFileStore::release() {
 }
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
-  const std::vector<std::string_view> parts = platform_shared::splitComponents(path);
+  const std::vector<std::string_view> parts = splitComponents(path);
   if (parts.empty()) return std::string(path);
   std::string location;
   const std::string folder = foldPath(parts[0]);
@@ -750,7 +751,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   // Beside the seed, any spelling of a game file's name is the seed's own file.
   const Descriptor seed(::open(output.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC));
   if (seed && ::fstat(seed.get(), &status) == 0 && identityOf(status) == place.identity &&
-      platform_shared::isGameFileName(place.name)) {
+      isGameFileName(place.name)) {
     place.refusal = std::string(kSeedFileRefusal);
     return place;
   }
@@ -791,7 +792,7 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
 
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
   std::filesystem::path resolved = root;
-  for (std::string_view component : platform_shared::splitComponents(path)) {
+  for (std::string_view component : splitComponents(path)) {
     resolved /= posix::entryAnyCase(resolved, component).name;
   }
   return resolved;

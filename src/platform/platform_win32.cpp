@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
 
@@ -50,7 +51,7 @@ std::filesystem::path programFolder() {
 
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {
   std::filesystem::path resolved = root;
-  for (std::string_view component : platform_shared::splitComponents(path)) {
+  for (std::string_view component : splitComponents(path)) {
     resolved /= std::string(component);
   }
   return resolved;
@@ -532,7 +533,7 @@ const std::optional<std::string>& SourceFolder::problem() const { return state_-
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
-  const auto name = state_->listing.find(platform_shared::lastComponent(path));
+  const auto name = state_->listing.find(lastComponent(path));
   if (!name) return {ReadStatus::CannotOpen, {}, platform_shared::systemReason(ENOENT)};
   win32::FileRead read = win32::readFile(state_->path / *name, true);
   if (read.result.status != ReadStatus::CannotOpen &&
@@ -581,9 +582,9 @@ DiskFileStore::DiskFileStore(std::unique_ptr<GameFileSource> source, std::filesy
 DiskFileStore::~DiskFileStore() = default;
 
 ReadResult DiskFileStore::read(std::string_view path) {
-  const auto route = platform_shared::routeToolPath(path);
+  const auto route = routeToolPath(path);
   if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
-  if (route->folder == platform_shared::ToolFolder::Clean) return state_->source->read(path);
+  if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
     const auto name = held.listing.find(route->name);
@@ -595,8 +596,8 @@ ReadResult DiskFileStore::read(std::string_view path) {
 }
 
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
-  const auto route = platform_shared::routeToolPath(path);
-  if (!route || route->folder == platform_shared::ToolFolder::Clean) {
+  const auto route = routeToolPath(path);
+  if (!route || route->folder == ToolFolder::Clean) {
     return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
   }
   if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
@@ -612,7 +613,7 @@ void DiskFileStore::release() {
 }
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
-  const std::vector<std::string_view> parts = platform_shared::splitComponents(path);
+  const std::vector<std::string_view> parts = splitComponents(path);
   if (parts.empty()) return std::string(path);
   std::string location;
   const std::string folder = foldPath(parts[0]);
@@ -706,7 +707,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   if (identityOf(*seedInformation) == place.identity) {
     // Beside the seed, a name of a game file or any other name of one of its files (a short
     // name, say) is the seed's own.
-    bool seedFile = platform_shared::isGameFileName(place.name);
+    bool seedFile = isGameFileName(place.name);
     const Handle target = openEntry(place.folder / place.name);
     const auto targetInformation = target ? informationOf(target.get()) : std::nullopt;
     for (std::size_t i = 0; targetInformation && !seedFile && i < std::size(kStagingList); ++i) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 
+#include "core/tool_paths.h"
 #include "recruit/recruit_substitutions.h"
 #include "recruit/recruit_table.h"
 
@@ -27,12 +28,12 @@ constexpr bool filesAreGroupedInOrder() {
   for (std::size_t i = 0; i < std::size(kRecruitSubstitutions); ++i) {
     const RecruitSubstitution& row = kRecruitSubstitutions[i];
     if (row.fileNumber == number) {
-      if (row.path != kRecruitSubstitutions[i - 1].path) return false;
+      if (row.file != kRecruitSubstitutions[i - 1].file) return false;
       continue;
     }
     if (row.fileNumber != ++number) return false;
     for (std::size_t j = 0; j < i; ++j) {
-      if (kRecruitSubstitutions[j].path == row.path) return false;
+      if (kRecruitSubstitutions[j].file == row.file) return false;
     }
   }
   return true;
@@ -119,7 +120,7 @@ void substituteRecruits(SeedRun& run, const RosterOrders& roster) {
   FileImage& image = run.image;
   for (Rows rest = kRecruitSubstitutions; !rest.empty();) {
     const Rows rows = fileRows(rest);
-    const std::string_view path = rows.front().path;
+    const std::string path = seedPath(rows.front().file);
     image.loadImage(path);
     // Drawn once the file is open, before its first byte: the last draw of the run.
     const std::int32_t drawnEarly =

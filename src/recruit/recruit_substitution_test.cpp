@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/tool_paths.h"
+#include "recruit/recruit_test_support.h"
 #include "recruit/recruit_writes.h"
 #include "recruit/roster_phases.h"
-#include "recruit/staged_files.h"
 #include "tests/join_position_bytes.h"
 #include "tests/test_support.h"
 

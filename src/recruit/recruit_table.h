@@ -7,7 +7,7 @@
 namespace ostravale {
 
 // The character file, spelled as the tool has always named it; staging writes it as X033.
-inline constexpr std::string_view kCharacterFilePath = "Seed\\x033.BIN";
+inline constexpr std::string_view kCharacterFile = "x033";
 
 // x033 holds one 32-byte record per character, in id order from byte 7586.
 inline constexpr std::int32_t kFirstCharacterRecord = 7586;

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "core/file_store.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/tool_paths.h"
 #include "recruit/join_profiles.h"
 #include "recruit/recruit_table.h"
 
@@ -33,7 +34,8 @@ RosterOrders shuffleRoster(SeedRun& run) {
 
 void applyJoinProfiles(SeedRun& run, const RosterOrders& roster) {
   FileImage& image = run.image;
-  image.loadImage(kCharacterFilePath);
+  const std::string path = seedPath(kCharacterFile);
+  image.loadImage(path);
   image.pokeByte(kCharacter10Byte5, kCharacter10Byte5Value);
   for (const JoinProfile& profile : kJoinProfiles) {
     const std::int32_t record = kRecruitTable[recruitIndexAt(roster, profile.position)].offset;
@@ -42,7 +44,7 @@ void applyJoinProfiles(SeedRun& run, const RosterOrders& roster) {
     if (profile.furtherWrite)
       image.pokeByte(record + profile.furtherWrite->byte, profile.furtherWrite->value);
   }
-  image.saveImage(kCharacterFilePath);
+  image.saveImage(path);
 }
 
 }  // namespace ostravale

@@ -8,8 +8,8 @@
 
 #include "recruit/join_profiles.h"
 #include "recruit/recruit_table.h"
+#include "recruit/recruit_test_support.h"
 #include "recruit/recruit_writes.h"
-#include "recruit/staged_files.h"
 #include "tests/test_support.h"
 
 namespace ostravale {

@@ -56,7 +56,7 @@ constexpr WrittenValue writeByte(std::int32_t value) { return {ValueKind::Byte, 
 // it is encoded.
 struct RecruitSubstitution {
   std::int32_t fileNumber;
-  std::string_view path;
+  std::string_view file;  // base name
   OffsetList<7> offsets;
   SubstitutionSource source;
   WrittenValue value;

@@ -7,6 +7,7 @@
 #include "core/exit_status.h"
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_phases.h"
 #include "platform/platform.h"
 #include "recruit/recruit_substitution.h"

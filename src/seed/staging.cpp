@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 
 namespace ostravale {
-
-std::string cleanPath(std::string_view baseName) { return gameFilePath("Clean", baseName); }
 
 namespace {
 

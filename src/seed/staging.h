@@ -8,9 +8,6 @@
 
 namespace ostravale {
 
-// "Clean\" + name + ".BIN": where staging reads a game file.
-std::string cleanPath(std::string_view baseName);
-
 // What staging left in Seed on disk.
 enum class Staged {
   Emptied,      // every file of Seed that could be replaced is an empty one now

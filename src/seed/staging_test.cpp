@@ -7,6 +7,7 @@
 
 #include "core/memory_file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 

@@ -1,7 +1,7 @@
 #include "seed/write_places.h"
 
 #include "codepairs/code_pairs.h"
-#include "core/file_store.h"
+#include "core/tool_paths.h"
 #include "fixed/fixed_phases.h"
 #include "recruit/recruit_writes.h"
 #include "treasure/treasure_phases.h"

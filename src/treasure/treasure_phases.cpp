@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "core/tool_paths.h"
 #include "treasure/placement_tables.h"
 #include "treasure/slot_plans.h"
 

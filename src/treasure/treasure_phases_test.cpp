@@ -12,6 +12,7 @@
 
 #include "core/file_store.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "recruit/recruit_table.h"
 #include "treasure/item_pools.h"
 #include "treasure/placement_tables.h"

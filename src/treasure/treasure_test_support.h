@@ -8,6 +8,7 @@
 #include "core/memory_file_store.h"
 #include "core/random.h"
 #include "core/run.h"
+#include "core/tool_paths.h"
 #include "recruit/roster.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"

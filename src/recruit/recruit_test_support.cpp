@@ -1,10 +1,11 @@
-#include "recruit/staged_files.h"
+#include "recruit/recruit_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 
+#include "core/tool_paths.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale::test {

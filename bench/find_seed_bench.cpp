@@ -3,7 +3,7 @@
 // companion as whole processes, run alternately in one folder: generate of one seed, find-seed
 // over a day without a match and verify of a classic seed. Pin it to two cores to compare with
 // the README's figures:
-//   taskset -c 0,1 build/default/src/companion/ostravale_companion_bench
+//   taskset -c 0,1 build/default/bench/ostravale_companion_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,0 +1,117 @@
+#include "core/tool_paths.h"
+
+#include <array>
+#include <filesystem>
+#include <iterator>
+
+#include "core/staging_list.h"
+
+namespace ostravale {
+
+std::string foldPath(std::string_view path) {
+  std::string folded(path);
+  for (char& c : folded) {
+    if (c == '\\') {
+      c = '/';
+    } else if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return folded;
+}
+
+std::string systemPath(std::string_view path) {
+  constexpr char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::string shown(path);
+  for (char& c : shown) {
+    if (c == '\\' || c == '/') c = separator;
+  }
+  return shown;
+}
+
+std::string gameFilePath(std::string_view folder, std::string_view baseName) {
+  std::string path(folder);
+  path += '\\';
+  path += baseName;
+  path += ".BIN";
+  return path;
+}
+
+std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", baseName); }
+
+std::string cleanPath(std::string_view baseName) { return gameFilePath("Clean", baseName); }
+
+std::vector<std::string_view> splitComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+std::string_view lastComponent(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string_view baseNameOf(std::string_view nameOrPath) {
+  std::string_view name = lastComponent(nameOrPath);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool isSeedPath(std::string_view path) {
+  return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
+}
+
+std::optional<ToolRoute> routeToolPath(std::string_view path) {
+  const std::vector<std::string_view> parts = splitComponents(path);
+  if (parts.size() != 2) return std::nullopt;
+  const std::string folder = foldPath(parts[0]);
+  if (folder == "CLEAN") return ToolRoute{ToolFolder::Clean, parts[1]};
+  if (folder == "SEED") return ToolRoute{ToolFolder::Seed, parts[1]};
+  return std::nullopt;
+}
+
+namespace {
+
+const std::array<std::string, std::size(kStagingList)>& foldedStagingList() {
+  static const auto folded = [] {
+    std::array<std::string, std::size(kStagingList)> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = foldPath(kStagingList[i]);
+    return names;
+  }();
+  return folded;
+}
+
+}  // namespace
+
+std::optional<std::size_t> stagingIndexOf(std::string_view nameOrPath) {
+  const auto& folded = foldedStagingList();
+  const std::string wanted = foldPath(baseNameOf(nameOrPath));
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded[i] == wanted) return i;
+  }
+  return std::nullopt;
+}
+
+std::string stagedName(std::string_view nameOrPath) {
+  const auto index = stagingIndexOf(nameOrPath);
+  return std::string(index ? kStagingList[*index] : baseNameOf(nameOrPath));
+}
+
+std::string displayName(std::string_view nameOrPath) { return stagedName(nameOrPath) + ".BIN"; }
+
+bool isGameFileName(std::string_view name) {
+  const std::string folded = foldPath(name);
+  for (const std::string& game : foldedStagingList()) {
+    if (game + ".BIN" == folded) return true;
+  }
+  return false;
+}
+
+}  // namespace ostravale
