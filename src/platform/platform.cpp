@@ -40,6 +40,37 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
+FoldersToMake foldersToMake(const std::filesystem::path& output) {
+  FoldersToMake folders{output, {}};
+  std::error_code ec;
+  while (!std::filesystem::exists(std::filesystem::symlink_status(folders.existing, ec))) {
+    folders.missing.push_back(folders.existing);
+    const std::filesystem::path above = folders.existing.parent_path();
+    if (above.empty() || above == folders.existing) {
+      folders.existing = ".";
+      break;
+    }
+    folders.existing = above;
+  }
+  return folders;
+}
+
+DiskFileStore::MadeFolders makeFolders(const FoldersToMake& folders,
+                                       const std::filesystem::path& output) {
+  DiskFileStore::MadeFolders made;
+  std::error_code ec;
+  for (auto it = folders.missing.rbegin(); it != folders.missing.rend(); ++it) {
+    if (!std::filesystem::create_directory(*it, ec)) {
+      made.problem = ec ? ec.message() : "a file of that name is in the way";
+      return made;
+    }
+    made.made.push_back(*it);
+  }
+  if (!std::filesystem::is_directory(output, ec))
+    made.problem = "a file of that name is in the way";
+  return made;
+}
+
 }  // namespace platform_shared
 
 std::uint32_t clockSeedValue() {

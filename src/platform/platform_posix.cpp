@@ -682,38 +682,19 @@ std::string DiskFileStore::locationOf(std::string_view path) const {
 }
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
-  const std::filesystem::path output = state_->outputPath();
-  std::error_code ec;
   // The folder, or the nearest folder that exists above it, must not be or lie in a folder of
   // the source.
-  std::vector<std::filesystem::path> missing;
-  std::filesystem::path existing = output;
-  while (!std::filesystem::exists(std::filesystem::symlink_status(existing, ec))) {
-    missing.push_back(existing);
-    const std::filesystem::path above = existing.parent_path();
-    if (above.empty() || above == existing) {
-      existing = ".";
-      break;
-    }
-    existing = above;
-  }
+  const std::filesystem::path output = state_->outputPath();
+  const platform_shared::FoldersToMake folders = platform_shared::foldersToMake(output);
   if (state_->source->reach().unsure) return {state_->source->reach().unsure, {}};
-  const Descriptor folder(::open(existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return {existing.string() + ": " + systemReason(posix::lastError()), {}};
+  const Descriptor folder(::open(folders.existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) {
+    return {folders.existing.string() + ": " + systemReason(posix::lastError()), {}};
+  }
   if (const auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
     return {*refusal, {}};
   }
-  MadeFolders made;
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!std::filesystem::create_directory(*it, ec)) {
-      made.problem = ec ? ec.message() : "a file of that name is in the way";
-      return made;
-    }
-    made.made.push_back(*it);
-  }
-  if (!std::filesystem::is_directory(output, ec))
-    made.problem = "a file of that name is in the way";
-  return made;
+  return platform_shared::makeFolders(folders, output);
 }
 
 namespace posix {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,17 @@ std::string systemReason(int error);
 
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";
 inline constexpr std::string_view kOnlyRead = "the Clean folder is only read";
+
+// The folder an output needs, as far as it exists: the nearest folder that exists, and the
+// folders below it that are missing, the innermost first.
+struct FoldersToMake {
+  std::filesystem::path existing;
+  std::vector<std::filesystem::path> missing;
+};
+FoldersToMake foldersToMake(const std::filesystem::path& output);
+
+// Makes the missing folders, the outermost first, once the nearest existing one was judged.
+DiskFileStore::MadeFolders makeFolders(const FoldersToMake& folders,
+                                       const std::filesystem::path& output);
 
 }  // namespace ostravale::platform_shared

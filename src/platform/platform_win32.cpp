@@ -630,35 +630,16 @@ std::string DiskFileStore::locationOf(std::string_view path) const {
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
   const std::filesystem::path& output = state_->output;
-  std::error_code ec;
-  std::vector<std::filesystem::path> missing;
-  std::filesystem::path existing = output;
-  while (!std::filesystem::exists(std::filesystem::symlink_status(existing, ec))) {
-    missing.push_back(existing);
-    const std::filesystem::path above = existing.parent_path();
-    if (above.empty() || above == existing) {
-      existing = ".";
-      break;
-    }
-    existing = above;
-  }
-  const win32::Handle folder = win32::openFolder(existing, win32::kShareAll);
+  const platform_shared::FoldersToMake folders = platform_shared::foldersToMake(output);
+  const win32::Handle folder = win32::openFolder(folders.existing, win32::kShareAll);
   const auto finalPath = folder ? win32::finalPathOf(folder.get()) : std::nullopt;
-  if (!finalPath) return {existing.string() + ": " + win32::systemMessage(GetLastError()), {}};
+  if (!finalPath) {
+    return {folders.existing.string() + ": " + win32::systemMessage(GetLastError()), {}};
+  }
   if (const auto refusal = win32::liesInOneOf(*finalPath, state_->source->reach().folders)) {
     return {*refusal, {}};
   }
-  MadeFolders made;
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!std::filesystem::create_directory(*it, ec)) {
-      made.problem = ec ? ec.message() : "a file of that name is in the way";
-      return made;
-    }
-    made.made.push_back(*it);
-  }
-  if (!std::filesystem::is_directory(output, ec))
-    made.problem = "a file of that name is in the way";
-  return made;
+  return platform_shared::makeFolders(folders, output);
 }
 
 namespace win32 {
