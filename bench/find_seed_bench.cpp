@@ -5,23 +5,18 @@
 // the README's figures:
 //   taskset -c 0,1 build/default/bench/ostravale_companion_bench
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "companion/find_seed.h"
 #include "companion/game_files.h"
 #include "core/memory_file_store.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
-
-extern char** environ;
 
 namespace ostravale {
 namespace {
@@ -102,32 +97,7 @@ void BM_FindSeedHalfADayAway(benchmark::State& state) {
 }
 BENCHMARK(BM_FindSeedHalfADayAway)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Runs program with arguments in folder, standard input at its end and output dropped; the
-// seconds it took and its exit status.
-std::pair<double, int> runProcess(const std::filesystem::path& folder,
-                                  std::vector<std::string> arguments) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int status = -1;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int waited = 0;
-    ::waitpid(child, &waited, 0);
-    status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return {seconds, status};
-}
+using bench::runProcess;
 
 // A folder with the sample Clean files and a Seed folder of the classic tool; find-seed searches
 // a day ten days after its seed value, generate makes another seed beside it.
@@ -135,7 +105,7 @@ void BM_WholeProcessesAlternately(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "ostravale-companion-bench";
   std::filesystem::remove_all(folder);
   writeSampleFolder(folder);
-  if (runProcess(folder, {OSTRAVALE_RANDOMIZER_EXE}).second != 0) {
+  if (runProcess(folder, {OSTRAVALE_RANDOMIZER_EXE}).status != 0) {
     state.SkipWithError("the classic tool failed");
     return;
   }
@@ -153,11 +123,11 @@ void BM_WholeProcessesAlternately(benchmark::State& state) {
     const auto generated = runProcess(folder, generate);
     const auto found = runProcess(folder, findSeed);
     const auto verified = runProcess(folder, verify);
-    if (generated.second != 0 || found.second != 1 || verified.second != 0)
+    if (generated.status != 0 || found.status != 1 || verified.status != 0)
       state.SkipWithError("a process ended otherwise than expected");
-    generateSeconds += generated.first;
-    findSeconds += found.first;
-    verifySeconds += verified.first;
+    generateSeconds += generated.seconds;
+    findSeconds += found.seconds;
+    verifySeconds += verified.seconds;
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["generate_ms"] = 1000 * generateSeconds / iterations;

@@ -5,44 +5,21 @@
 //   taskset -c 0,1 build/default/bench/generate_image_bench
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "tests/disc_writer.h"
 #include "tests/sample_clean.h"
-
-extern char** environ;
 
 namespace ostravale {
 namespace {
 
 // The seconds program took with arguments, its output dropped; negative when it failed.
 double secondsOf(std::vector<std::string> arguments) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  int status = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    ::waitpid(child, &status, 0);
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  const bench::ProcessOutcome outcome = bench::runProcess(".", std::move(arguments));
+  return outcome.status == 0 ? outcome.seconds : -1;
 }
 
 void BM_GenerateFromImageAgainstFolder(benchmark::State& state) {

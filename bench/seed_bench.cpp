@@ -7,13 +7,7 @@
 //   taskset -c 0,1 build/default/bench/seed_bench
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,42 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/whole_process.h"
 #include "core/staging_list.h"
 #include "tests/sample_clean.h"
-
-extern char** environ;
 
 namespace ostravale {
 namespace {
 
-struct ProcessOutcome {
-  double seconds = 0;
-  int status = -1;
-};
-
-// Runs program with arguments in folder, standard input at its end and output dropped.
-ProcessOutcome runProcess(const std::filesystem::path& folder, std::vector<std::string> arguments) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  ProcessOutcome outcome;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return outcome;
-}
+using bench::ProcessOutcome;
+using bench::runProcess;
 
 // The peak resident set of program run in folder, in KiB, as GNU time measures it: a child of
 // this process would start from this process's own peak, a child of time from time's small one.
