@@ -106,11 +106,9 @@ int runOneSeed(FileStore& store, const std::filesystem::path& folder, const Clas
   try {
     status = runSeed(store, watched, setting.clockSeed());
   } catch (const std::bad_alloc&) {
-    err << "ostravale-randomizer: out of memory\n"
-        << std::flush;
+    err << "ostravale-randomizer: out of memory\n" << std::flush;
   } catch (const std::exception& error) {
-    err << "ostravale-randomizer: " << error.what() << "\n"
-        << std::flush;
+    err << "ostravale-randomizer: " << error.what() << "\n" << std::flush;
   }
   if (status == kExitFailure && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
     console.printLine(nextStepAfterFailure(folder, watched.filesWereMissing));
@@ -152,8 +150,7 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
     DiskFileStore store(setting.folder);
     return runOneSeed(store, setting.folder, setting, console, err);
   }
-  if (arguments.size() == 1 && !isQuestion(arguments.front()) &&
-      arguments.front() != "--version") {
+  if (arguments.size() == 1 && !isQuestion(arguments.front()) && arguments.front() != "--version") {
     const std::filesystem::path image = setting.folder / std::filesystem::path(arguments.front());
     if (isImageFile(image)) return runFromImage(image, setting, console, err);
   }
@@ -163,8 +160,7 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
     return kExitSuccess;
   }
   if (arguments.size() == 1 && first == "--version") {
-    out << "ostravale-randomizer " << kVersion << "\n"
-        << std::flush;
+    out << "ostravale-randomizer " << kVersion << "\n" << std::flush;
     return kExitSuccess;
   }
   // The first argument that cannot be taken: the one after a lone question, or the first.

@@ -51,9 +51,9 @@ TEST_P(ClassicArgumentsTest, AnswersAndTouchesNothing) {
       EXPECT_EQ(err.str(), "ostravale-randomizer: unexpected argument \"" + *c.refused +
                                "\": it takes no arguments (--help for its use); for seed values, "
                                "spoilers and checks see ostravale --help\n");
-      EXPECT_EQ(console.transcript,
-                ownConsole ? std::vector<std::string>{std::string(test::kPauseMark)}
-                           : std::vector<std::string>{});
+      EXPECT_EQ(console.transcript, ownConsole
+                                        ? std::vector<std::string>{std::string(test::kPauseMark)}
+                                        : std::vector<std::string>{});
     } else {
       EXPECT_EQ(err.str(), "");
       EXPECT_TRUE(console.transcript.empty());
@@ -64,6 +64,7 @@ TEST_P(ClassicArgumentsTest, AnswersAndTouchesNothing) {
 
 const std::string kVersionLine = "ostravale-randomizer " + std::string(kVersion) + "\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ClassicArgumentsTest,
     ::testing::Values(
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FailureCase {
   std::string_view name;
+  // clang-format on
   std::function<void(const std::filesystem::path& folder)> prepare;
   std::string nextStep;  // what the line after the run says, with FOLDER for the folder's path;
                          // none where the run itself said what to do and waited
@@ -123,6 +125,7 @@ TEST_P(ClassicFailureTest, OwnConsoleAddsTheNextStepAndAWait) {
   EXPECT_EQ(transcripts[true], extended);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Folders, ClassicFailureTest,
     ::testing::Values(
@@ -153,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClassicToolTest, CompleteRunInAConsoleOfItsOwnEndsAsEverywhere) {
   test::TempFolder folder;
+  // clang-format on
   writeSampleFolder(folder.path());
   const ClassicSetting setting{folder.path(), [] { return 5u; }, true};
   test::RecordingConsole console;
@@ -175,7 +179,8 @@ TEST(ClassicToolTest, WithoutArgumentsMakesTheSeedOfTheClock) {
   writeSampleFolder(same.path());
   test::RecordingConsole again;
   ASSERT_EQ(runSeedInFolder(same.path(), again, 77u), 0);
-  EXPECT_EQ(test::snapshotFolder(same.path() / "Seed"), test::snapshotFolder(folder.path() / "Seed"));
+  EXPECT_EQ(test::snapshotFolder(same.path() / "Seed"),
+            test::snapshotFolder(folder.path() / "Seed"));
 }
 
 // A disc image named on the command line, as a file dropped on the program's icon arrives: the
@@ -218,6 +223,7 @@ TEST_P(ClassicImageRunTest, MakesTheSeedOfTheImagesFilesWhereItSays) {
   EXPECT_TRUE(test::snapshotFolder(seed) == test::snapshotFolder(reference.path() / "Seed"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Folders, ClassicImageRunTest,
                          ::testing::Values(ImageRunCase{"SeedInTheWorkingFolder", true, true, "work"},
                                            ImageRunCase{"SeedBesideTheProgram", false, true,
@@ -228,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ClassicImageRunTest,
 
 TEST(ClassicToolTest, FileThatIsNoDiscImageIsRefusedAndNothingIsTouched) {
   test::TempFolder folder;
+  // clang-format on
   writeSampleFolder(folder.path());
   test::writeFile(folder.path() / "notes.txt", std::vector<std::uint8_t>(3000, 'n'));
   const auto before = test::snapshotFolder(folder.path());

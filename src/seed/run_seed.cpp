@@ -56,7 +56,8 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
       run.console.printProblem(systemPath(path) + ": cannot read back: " + back.reason);
       run.report.readFailed(path);
     } else if (back.bytes != *seed.find(path)) {
-      run.console.printProblem(systemPath(path) + ": changed after it was written: is another program " +
+      run.console.printProblem(systemPath(path) +
+                               ": changed after it was written: is another program " +
                                "writing into the folder?");
       run.report.changedAfterWrite(path);
     }
@@ -95,7 +96,8 @@ int runSeed(FileStore& disk, Console& console, std::uint32_t seedValue) {
   return runSeed(disk, console, generator);
 }
 
-int runSeedInFolder(const std::filesystem::path& folder, Console& console, std::uint32_t seedValue) {
+int runSeedInFolder(const std::filesystem::path& folder, Console& console,
+                    std::uint32_t seedValue) {
   DiskFileStore store(folder);
   return runSeed(store, console, seedValue);
 }

@@ -38,10 +38,10 @@ class RunSeedTest : public ::testing::Test {
     writeSampleFolder(folder.path());
     cleanBefore = snapshotFolder(folder.path() / "Clean");
   }
-  void TearDown() override {
-    EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore);
+  void TearDown() override { EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore); }
+  int run(std::uint32_t seedValue = 1) {
+    return runSeedInFolder(folder.path(), console, seedValue);
   }
-  int run(std::uint32_t seedValue = 1) { return runSeedInFolder(folder.path(), console, seedValue); }
   std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
 
   TempFolder folder;
@@ -65,8 +65,8 @@ TEST_F(RunSeedTest, MissingFilePausesThereAndEndsWithoutClosingLine) {
   Transcript expected;
   for (std::string_view name : kStagingList) {
     if (name == "X019") {
-      expected.insert(expected.end(), {missingLine(name), restartLine(name), std::string(kPauseMark),
-                                       "COPY ERROR"});
+      expected.insert(expected.end(), {missingLine(name), restartLine(name),
+                                       std::string(kPauseMark), "COPY ERROR"});
     } else {
       expected.emplace_back(name);
     }
@@ -91,7 +91,8 @@ struct NoGameFilesCase {
   std::string_view detail;  // what standard error says of the folder
 };
 
-class NoGameFilesTest : public RunSeedTest, public ::testing::WithParamInterface<NoGameFilesCase> {};
+class NoGameFilesTest : public RunSeedTest,
+                        public ::testing::WithParamInterface<NoGameFilesCase> {};
 
 TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
   ASSERT_EQ(run(7), 0);
@@ -113,30 +114,31 @@ TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     WrongFolder, NoGameFilesTest,
-    ::testing::Values(
-        NoGameFilesCase{"NoCleanFolder",
-                        [](const std::filesystem::path& f) { std::filesystem::remove_all(f / "Clean"); },
-                        "cannot open the folder: No such file or directory"},
-        NoGameFilesCase{"EmptyCleanFolder",
-                        [](const std::filesystem::path& f) {
-                          std::filesystem::remove_all(f / "Clean");
-                          std::filesystem::create_directories(f / "Clean");
-                        },
-                        "none of the 78 game files is in it"},
-        NoGameFilesCase{"GameFilesOneFolderDown",
-                        [](const std::filesystem::path& f) {
-                          std::filesystem::rename(f / "Clean", f / "disc");
-                          std::filesystem::create_directories(f / "Clean");
-                          std::filesystem::rename(f / "disc", f / "Clean" / "disc");
-                        },
-                        "none of the 78 game files is in it"},
-        NoGameFilesCase{"CleanIsAFile",
-                        [](const std::filesystem::path& f) {
-                          std::filesystem::remove_all(f / "Clean");
-                          test::writeFile(f / "Clean", {1});
-                        },
-                        test::kWindows ? "cannot open the folder: not a folder"
-                                       : "cannot open the folder: Not a directory"}),
+    ::testing::Values(NoGameFilesCase{"NoCleanFolder",
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::remove_all(f / "Clean");
+                                      },
+                                      "cannot open the folder: No such file or directory"},
+                      NoGameFilesCase{"EmptyCleanFolder",
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::remove_all(f / "Clean");
+                                        std::filesystem::create_directories(f / "Clean");
+                                      },
+                                      "none of the 78 game files is in it"},
+                      NoGameFilesCase{"GameFilesOneFolderDown",
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::rename(f / "Clean", f / "disc");
+                                        std::filesystem::create_directories(f / "Clean");
+                                        std::filesystem::rename(f / "disc", f / "Clean" / "disc");
+                                      },
+                                      "none of the 78 game files is in it"},
+                      NoGameFilesCase{"CleanIsAFile",
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::remove_all(f / "Clean");
+                                        test::writeFile(f / "Clean", {1});
+                                      },
+                                      test::kWindows ? "cannot open the folder: not a folder"
+                                                     : "cannot open the folder: Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While a finished run waits at its closing line, a second run may write into the folder.
@@ -178,7 +180,8 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
   EXPECT_EQ(console.problems.front(),
-            test::native("Seed/X013.BIN") + ": cannot replace: it lies in the folder of the files the seed is made from");
+            test::native("Seed/X013.BIN") +
+                ": cannot replace: it lies in the folder of the files the seed is made from");
 }
 
 // Links in Seed, to places inside and outside the two folders: none is written through.
@@ -190,10 +193,13 @@ TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
   std::filesystem::create_symlink("X1BTL102.BIN", at("Seed/X023.BIN"));
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(console.transcript, withCopyError({"X013", "X019", "X023"}));
-  EXPECT_EQ(console.problems,
-            (Transcript{test::native("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
-                        test::native("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
-                        test::native("Seed/X023.BIN") + ": cannot replace: a symbolic link, not written through"}));
+  EXPECT_EQ(
+      console.problems,
+      (Transcript{
+          test::native("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
+          test::native("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
+          test::native("Seed/X023.BIN") +
+              ": cannot replace: a symbolic link, not written through"}));
   EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
   // Beside entries it could not replace, the run writes none of its seed: the other files are
@@ -223,8 +229,9 @@ TEST_F(RunSeedTest, FifoInCleanIsMissingAndFifoInSeedIsACopyError) {
   expected.insert(expected.begin() + 1, {missingLine("X019"), restartLine("X019"),
                                          std::string(kPauseMark), "COPY ERROR"});
   EXPECT_EQ(console.transcript, expected);
-  EXPECT_EQ(console.problems, (Transcript{test::native("Clean/X019.BIN") + ": cannot read: not a regular file",
-                                          test::native("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
+  EXPECT_EQ(console.problems,
+            (Transcript{test::native("Clean/X019.BIN") + ": cannot read: not a regular file",
+                        test::native("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
 }
 
 // A player "resets" X1BAlSA by copying the disc's X1BALSA.BIN into Seed beside the tool's file.

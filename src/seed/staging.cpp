@@ -38,8 +38,7 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
   if (emptied.status != WriteStatus::Ok) {
     run.console.printProblem(systemPath(output) + ": cannot replace: " + emptied.reason);
   }
-  const bool inputOpen =
-      source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
+  const bool inputOpen = source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
   // A write that stopped part way left the old file where it was, as a refused one did; only
   // the lines tell the two apart.
   const bool replaced = emptied.status == WriteStatus::Ok;

@@ -28,7 +28,8 @@ class FaultyStore : public MemoryFileStore {
       result.reason = "Input/output error";
     }
     if (ambiguousReads.contains(foldPath(path))) {
-      return {ReadStatus::Ambiguous, {}, "two entries for one name in Clean: X019.BIN and x019.bin"};
+      return {
+          ReadStatus::Ambiguous, {}, "two entries for one name in Clean: X019.BIN and x019.bin"};
     }
     return result;
   }
@@ -67,8 +68,7 @@ class StagingTest : public ::testing::Test {
 
 TEST_F(StagingTest, PutsEveryFileIntoTheSeedAndEmptiesTheOldOnes) {
   const std::vector<std::string> transcript = stage();
-  EXPECT_EQ(transcript,
-            std::vector<std::string>(std::begin(kStagingList), std::end(kStagingList)));
+  EXPECT_EQ(transcript, std::vector<std::string>(std::begin(kStagingList), std::end(kStagingList)));
   EXPECT_FALSE(run.stagingError);
   EXPECT_TRUE(console.problems.empty());
   for (const auto& [name, bytes] : sampleCleanFiles()) {
@@ -109,6 +109,7 @@ TEST_P(CheckedCopyTest, FailedCopyIsReportedNamedAndLeftOutOfTheSeed) {
   EXPECT_EQ(staged, fault.staged);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Faults, CheckedCopyTest,
     ::testing::Values(
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                   test::native("Seed/X019.BIN") + ": cannot replace: Permission denied",
                   Staged::OldFileKept}),
     [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
 
 }  // namespace
 }  // namespace ostravale
