@@ -9,13 +9,6 @@
 
 namespace ostravale {
 
-std::string fullPath(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  if (ec) absolute = path;
-  return absolute.lexically_normal().make_preferred().string();
-}
-
 FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
                           const std::filesystem::path& working, bool mustExist) {
   std::error_code ec;

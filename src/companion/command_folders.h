@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/tool_paths.h"
+
 namespace ostravale {
 
 // How every line a subcommand writes on standard error begins, so that a line read in a log or
@@ -14,10 +16,6 @@ inline constexpr std::string_view kSpoilerLine = "ostravale spoiler: ";
 inline constexpr std::string_view kVerifyLine = "ostravale verify: ";
 inline constexpr std::string_view kFindSeedLine = "ostravale find-seed: ";
 inline constexpr std::string_view kExtractLine = "ostravale extract: ";
-
-// A path as the player's messages name it: absolute, without "." and "..", with the system's own
-// separators.
-std::string fullPath(const std::filesystem::path& path);
 
 // One of the folders a subcommand works on, and the option that names it.
 struct FolderRole {

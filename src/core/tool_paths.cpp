@@ -114,4 +114,11 @@ bool isGameFileName(std::string_view name) {
   return false;
 }
 
+std::string fullPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) absolute = path;
+  return absolute.lexically_normal().make_preferred().string();
+}
+
 }  // namespace ostravale

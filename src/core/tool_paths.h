@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace ostravale {
 
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.
 std::string foldPath(std::string_view path);
+
+// A path as the player's messages name it: absolute, without "." and "..", with the system's own
+// separators; as given where the working folder cannot be told.
+std::string fullPath(const std::filesystem::path& path);
 
 // The path with the system's own separator for '\' and '/' ("Seed/X013.BIN" on Linux,
 // "Seed\X013.BIN" on Windows): how a line for the player names a file.

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 
 namespace ostravale {
@@ -47,9 +48,7 @@ OpenedImageFile DiskImageFiles::openBeside(std::string_view name) {
 
 DiscImageSource::Opened DiscImageSource::open(const std::filesystem::path& image) {
   std::unique_ptr<DiscImageSource> source(new DiscImageSource());
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(image, ec);
-  source->location_ = (ec ? image : absolute.lexically_normal()).string();
+  source->location_ = fullPath(image);
   source->files_ = std::make_unique<DiskImageFiles>(image);
   OpenedDiscImage opened = openDiscImage(*source->files_);
   if (!opened.image) return {nullptr, opened.problem};

@@ -40,6 +40,17 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
+std::string toolPathLocation(std::string_view path, const std::string& clean,
+                             const std::string& seed, char separator) {
+  const std::vector<std::string_view> parts = splitComponents(path);
+  if (parts.empty()) return std::string(path);
+  const std::string folder = foldPath(parts[0]);
+  if (folder != "CLEAN" && folder != "SEED") return std::string(path);
+  std::string location = folder == "CLEAN" ? clean : seed;
+  for (std::size_t i = 1; i < parts.size(); ++i) (location += separator) += parts[i];
+  return location;
+}
+
 FoldersToMake foldersToMake(const std::filesystem::path& output) {
   FoldersToMake folders{output, {}};
   std::error_code ec;

@@ -276,12 +276,6 @@ Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
 }
 
 // The full path of a folder given, for the player's messages.
-std::string displayLocation(const std::filesystem::path& folder) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-  return (ec ? folder : absolute.lexically_normal()).string();
-}
-
 // Whether the open folder is, or lies in, one of folders: it and each folder above it through
 // "..", by identity, up to the root. A folder above that cannot be reached refuses: a check that
 // cannot be made never passes.
@@ -520,7 +514,7 @@ struct SourceFolder::State {
 
 SourceFolder::SourceFolder(const std::filesystem::path& folder)
     : state_(std::make_unique<State>()) {
-  state_->open(folder, posix::displayLocation(folder));
+  state_->open(folder, fullPath(folder));
 }
 
 SourceFolder::SourceFolder(const std::filesystem::path& parent, std::string_view name)
@@ -528,11 +522,11 @@ SourceFolder::SourceFolder(const std::filesystem::path& parent, std::string_view
   const posix::Entry entry = posix::entryAnyCase(parent, name);
   const std::filesystem::path folder = parent / entry.name;
   if (entry.problem) {
-    state_->opened.location = posix::displayLocation(folder);
+    state_->opened.location = fullPath(folder);
     state_->problem = *entry.problem;
     return;
   }
-  state_->open(folder, posix::displayLocation(folder));
+  state_->open(folder, fullPath(folder));
 }
 
 SourceFolder::~SourceFolder() = default;
@@ -598,8 +592,8 @@ struct DiskFileStore::State {
       outputName = entry.name;
       outputAnyCase = false;
     }
-    posix::Holding holding = posix::holdFolder(
-        AT_FDCWD, outputPath().string(), posix::displayLocation(outputPath()), source->reach());
+    posix::Holding holding =
+        posix::holdFolder(AT_FDCWD, outputPath().string(), fullPath(outputPath()), source->reach());
     if (!holding.held) return refusal = holding.problem;
     held = std::move(holding.held);
     return std::nullopt;
@@ -665,20 +659,9 @@ void DiskFileStore::release() {
 }
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
-  const std::vector<std::string_view> parts = splitComponents(path);
-  if (parts.empty()) return std::string(path);
-  std::string location;
-  const std::string folder = foldPath(parts[0]);
-  if (folder == "CLEAN") {
-    location = state_->source->location();
-  } else if (folder == "SEED") {
-    location =
-        state_->held ? state_->held->opened.location : posix::displayLocation(state_->outputPath());
-  } else {
-    return std::string(path);
-  }
-  for (std::size_t i = 1; i < parts.size(); ++i) (location += '/') += parts[i];
-  return location;
+  return platform_shared::toolPathLocation(
+      path, state_->source->location(),
+      state_->held ? state_->held->opened.location : fullPath(state_->outputPath()), '/');
 }
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
@@ -762,7 +745,7 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
     target = state_->held.get();
   } else {
     posix::Holding holding =
-        posix::holdFolder(place.folder.get(), ".", posix::displayLocation(place.parent), reach);
+        posix::holdFolder(place.folder.get(), ".", fullPath(place.parent), reach);
     if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
     own = std::move(holding.held);
     target = own.get();

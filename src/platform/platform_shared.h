@@ -28,6 +28,11 @@ std::string systemReason(int error);
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";
 inline constexpr std::string_view kOnlyRead = "the Clean folder is only read";
 
+// DiskFileStore::locationOf on the full paths of the two folders: "Clean\X013.BIN" and
+// "Seed\X013.BIN" below them, with the system's separator.
+std::string toolPathLocation(std::string_view path, const std::string& clean,
+                             const std::string& seed, char separator);
+
 // The folder an output needs, as far as it exists: the nearest folder that exists, and the
 // folders below it that are missing, the innermost first.
 struct FoldersToMake {

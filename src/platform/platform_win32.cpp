@@ -263,12 +263,6 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
   return read;
 }
 
-std::string displayLocation(const std::filesystem::path& folder) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-  return (ec ? folder : absolute.lexically_normal()).string();
-}
-
 // Whether the folder at its final path is, or lies in, one of folders: it and each folder above
 // it, by identity, up to the root of its volume. A folder above that cannot be opened refuses.
 std::optional<std::string> liesInOneOf(const std::filesystem::path& finalPath,
@@ -310,7 +304,7 @@ struct Holding {
 
 Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) {
   auto held = std::make_unique<HeldFolder>();
-  held->location = displayLocation(path);
+  held->location = fullPath(path);
   held->folder = openFolder(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
   if (!held->folder) {
     const DWORD error = GetLastError();
@@ -473,7 +467,7 @@ struct SourceFolder::State {
 
   void open(const std::filesystem::path& given) {
     path = given;
-    location = win32::displayLocation(given);
+    location = fullPath(given);
     folder = win32::openFolder(given, win32::kShareAll);
     if (!folder) {
       const DWORD error = GetLastError();
@@ -613,19 +607,8 @@ void DiskFileStore::release() {
 }
 
 std::string DiskFileStore::locationOf(std::string_view path) const {
-  const std::vector<std::string_view> parts = splitComponents(path);
-  if (parts.empty()) return std::string(path);
-  std::string location;
-  const std::string folder = foldPath(parts[0]);
-  if (folder == "CLEAN") {
-    location = state_->source->location();
-  } else if (folder == "SEED") {
-    location = win32::displayLocation(state_->output);
-  } else {
-    return std::string(path);
-  }
-  for (std::size_t i = 1; i < parts.size(); ++i) (location += '\\') += parts[i];
-  return location;
+  return platform_shared::toolPathLocation(path, state_->source->location(),
+                                           fullPath(state_->output), '\\');
 }
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/exit_status.h"
+#include "core/tool_paths.h"
 #include "core/version.h"
 #include "platform/image_files.h"
 #include "platform/platform.h"
@@ -117,19 +118,12 @@ int runOneSeed(FileStore& store, const std::filesystem::path& folder, const Clas
   return status;
 }
 
-std::string fullPathOf(const std::filesystem::path& path) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  std::filesystem::path full = ec ? path : absolute.lexically_normal();
-  return full.make_preferred().string();
-}
-
 // A seed from the game files of a disc image.
 int runFromImage(const std::filesystem::path& image, const ClassicSetting& setting,
                  Console& console, std::ostream& err) {
   DiscImageSource::Opened opened = DiscImageSource::open(image);
   if (!opened.source) {
-    err << "ostravale-randomizer: " << fullPathOf(image) << ": " << opened.problem << "\n"
+    err << "ostravale-randomizer: " << fullPath(image) << ": " << opened.problem << "\n"
         << std::flush;
     if (setting.consoleOfItsOwn) console.pauseForKey();
     return kExitBadUsage;
@@ -137,7 +131,7 @@ int runFromImage(const std::filesystem::path& image, const ClassicSetting& setti
   const bool here = holdsFolder(setting.folder, "Seed") || setting.programFolder.empty();
   const std::filesystem::path folder = here ? setting.folder : setting.programFolder;
   const std::filesystem::path seed = resolveToolPath(folder, "Seed");
-  console.printLine("Game files from " + fullPathOf(image) + ", the seed into " + fullPathOf(seed));
+  console.printLine("Game files from " + fullPath(image) + ", the seed into " + fullPath(seed));
   DiskFileStore store(std::move(opened.source), seed);
   return runOneSeed(store, folder, setting, console, err);
 }
