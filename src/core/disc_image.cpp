@@ -285,7 +285,7 @@ struct DiscImage::State {
         if (auto damage = checkSector(sector, first + done + i)) {
           return {Kind::Damaged, first + done + i, *damage};
         }
-        std::copy_n(sector.begin() + dataAt, kBlock, out.begin() + (done + i) * kBlock);
+        std::ranges::copy(sector.subspan(dataAt, kBlock), out.subspan((done + i) * kBlock).begin());
       }
       done += n;
     }

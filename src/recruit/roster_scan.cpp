@@ -86,7 +86,7 @@ __attribute__((target("avx2"), always_inline)) inline Block avx2Shuffle(const __
                                       _mm256_xor_si256(partner, _mm256_sllv_epi64(partner, at)));
   }
 #pragma GCC unroll 16
-  for (unsigned i = 1; i < kEarly; ++i) {
+  for (int i = 1; i < static_cast<int>(kEarly); ++i) {
 #pragma GCC unroll 4
     for (unsigned r = 0; r < kRegisters; ++r) {
       state[r] = _mm256_add_epi64(_mm256_mul_epu32(state[r], multiplier), increment);
