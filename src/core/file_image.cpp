@@ -35,14 +35,4 @@ void WholeFileImage::saveImage(std::string_view path) {
   writable_ = false;
 }
 
-std::array<StampByte, 5> markerStampBytes(std::int32_t id) {
-  return {{{0, id / 256}, {1, id % 256}, {4, 1}, {5, 0}, {6, 0}}};
-}
-
-void FileImage::stampMarker(std::int32_t offset, std::int32_t id, std::string_view path) {
-  loadImage(path);
-  for (const StampByte& byte : markerStampBytes(id)) pokeByte(offset + byte.at, byte.value);
-  saveImage(path);
-}
-
 }  // namespace ostravale

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,16 +10,6 @@
 #include "core/patch_report.h"
 
 namespace ostravale {
-
-// One byte of a marker stamp: how far it lies from the stamp's first byte, and its value.
-struct StampByte {
-  std::int32_t at;
-  std::int32_t value;
-};
-
-// The bytes a marker stamp sets: the id big-endian at +0 and +1, then 01 00 00 at +4 to +6;
-// +2 and +3 keep what the file had.
-std::array<StampByte, 5> markerStampBytes(std::int32_t id);
 
 // The one copy of a game file under patch. Every patch step loads a file of Seed, pokes single
 // bytes and saves it again; nothing is cached from one step to the next. A run that makes a seed
@@ -44,9 +33,6 @@ class FileImage {
 
   // Writes the image over the file it was loaded from and empties the image.
   virtual void saveImage(std::string_view path) = 0;
-
-  // One load, patch, save cycle: id big-endian at offset + 0 and + 1, then 01 00 00 at + 4 to + 6.
-  void stampMarker(std::int32_t offset, std::int32_t id, std::string_view path);
 
  protected:
   // pokeByte writes offsets start to start + size - 1 of the file at window, and hands every

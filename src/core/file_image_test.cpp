@@ -85,40 +85,6 @@ TEST_F(FileImageTest, OtherLetterCaseReachesSameFile) {
   EXPECT_EQ(contents("Seed\\X033.BIN"), (Bytes{0, 5}));
 }
 
-struct StampCase {
-  std::int32_t offset;
-  std::int32_t id;
-  Bytes expected;
-  friend void PrintTo(const StampCase& c, std::ostream* out) {
-    *out << "id " << c.id << " at " << c.offset;
-  }
-};
-
-class StampMarkerTest : public FileImageTest, public ::testing::WithParamInterface<StampCase> {};
-
-TEST_P(StampMarkerTest, WritesIdBigEndianAndPattern) {
-  const StampCase& c = GetParam();
-  put("Seed\\X1S_RM01.BIN", {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22, 0x33});
-  image.stampMarker(c.offset, c.id, "Seed\\X1S_RM01.BIN");
-  EXPECT_EQ(contents("Seed\\X1S_RM01.BIN"), c.expected);
-  EXPECT_EQ(image.length(), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Markers, StampMarkerTest,
-    ::testing::Values(StampCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-                      StampCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
-                      StampCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-                      // Near the end only the bytes inside the file are written.
-                      StampCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
-
-TEST_F(FileImageTest, StampPastEndCountsEveryByteOutside) {
-  put("Seed\\X1S_RM01.BIN", {0, 0, 0, 0, 0, 0, 0, 0, 0});
-  image.stampMarker(5, 1552, "Seed\\X1S_RM01.BIN");
-  EXPECT_EQ(report.lines(), std::vector<std::string>{
-                                "SHORT FILE Seed\\X1S_RM01.BIN: 3 writes past its end skipped"});
-}
-
 // Bytes 4 to 7 of an eight-byte file in the window; the pokes outside it are kept aside.
 class PartWindowImage final : public FileImage {
  public:

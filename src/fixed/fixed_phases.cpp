@@ -6,12 +6,13 @@
 #include "core/file_image.h"
 #include "core/tool_paths.h"
 #include "fixed/fixed_patches.h"
+#include "fixed/marker_stamp.h"
 #include "fixed/marker_stamps.h"
 
 namespace ostravale {
 void applyMarkerStamps(SeedRun& run) {
   for (const MarkerStamp& stamp : kMarkerStamps) {
-    run.image.stampMarker(stamp.offset, stamp.markerId, seedPath(stamp.fileName));
+    stampMarker(run.image, stamp.offset, stamp.markerId, seedPath(stamp.fileName));
   }
 }
 
