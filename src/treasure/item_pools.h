@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "treasure/item_pool.h"
+#include "treasure/pool_types.h"
 
 namespace ostravale {
 
