@@ -1,8 +1,8 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace ostravale {
 
@@ -11,7 +11,12 @@ namespace ostravale {
 struct FileOffset {
   std::string path;
   std::int32_t offset;
-  auto operator<=>(const FileOffset&) const = default;
+  bool operator==(const FileOffset&) const = default;
+  // Spelled out rather than a defaulted <=>: a standard library without <=> for std::string (the
+  // WebAssembly build's) would leave that one deleted.
+  bool operator<(const FileOffset& other) const {
+    return std::tie(path, offset) < std::tie(other.path, other.offset);
+  }
 };
 
 }  // namespace ostravale

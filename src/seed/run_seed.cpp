@@ -9,7 +9,6 @@
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 #include "fixed/fixed_phases.h"
-#include "platform/platform.h"
 #include "recruit/recruit_substitution.h"
 #include "recruit/roster_phases.h"
 #include "seed/staging.h"
@@ -94,12 +93,6 @@ int runSeed(FileStore& disk, Console& console, RandomSource& random) {
 int runSeed(FileStore& disk, Console& console, std::uint32_t seedValue) {
   LcgRandom generator(seedValue);
   return runSeed(disk, console, generator);
-}
-
-int runSeedInFolder(const std::filesystem::path& folder, Console& console,
-                    std::uint32_t seedValue) {
-  DiskFileStore store(folder);
-  return runSeed(store, console, seedValue);
 }
 
 }  // namespace ostravale
