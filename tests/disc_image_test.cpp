@@ -198,7 +198,7 @@ const DamageCase kDamageCases[] = {
                    const Bytes& iso) { raw[rawDataByte(iso, "X1BTL114.BIN;1", 700)] ^= 0x10; },
      .file = "X1BTL114.BIN",
      .status = ReadStatus::Incomplete,
-     .reason = {"X1BTL114.BIN at /", "fails its error check (EDC)", kRemake}},
+     .reason = {"X1BTL114.BIN, sector ", "fails its error check (EDC)", kRemake}},
     {.name = "FlippedByteInModeOneFile",
      .base = "nested.iso",
      .raw = RawMode::Mode1,
@@ -208,7 +208,7 @@ const DamageCase kDamageCases[] = {
          },
      .file = "X013.BIN",
      .status = ReadStatus::Incomplete,
-     .reason = {"X013.BIN at /X013.BIN", "fails its error check (EDC)", kRemake}},
+     .reason = {"/X013.BIN, sector ", "fails its error check (EDC)", kRemake}},
     {.name = "FlippedByteInFolder",
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
@@ -267,14 +267,14 @@ const DamageCase kDamageCases[] = {
      .raw = RawMode::Mode2Form1,
      .onImage = [](Bytes& raw,
                    const Bytes& iso) { raw.resize(rawDataByte(iso, "X1Z_AS.BIN;1", 100)); },
-     .problems = {"X1Z_AS.BIN at /X1Z_AS.BIN lies in sector", kCutShort},
+     .problems = {"/X1Z_AS.BIN lies in sector", kCutShort},
      .file = "X1Z_AS.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"past the end of the image", kCutShort}},
     {.name = "CutInsideALastSector",
      .base = "root.iso",
      .onIso = [](Bytes& iso) { iso.resize((extentOf(iso, "X1Z_AS.BIN;1") + 1) * kBlockSize - 1); },
-     .problems = {"X1Z_AS.BIN at /X1Z_AS.BIN lies in sector"},
+     .problems = {"/X1Z_AS.BIN lies in sector"},
      .file = "X1Z_AS.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {kCutShort}},
@@ -323,7 +323,7 @@ const DamageCase kDamageCases[] = {
      .base = "nested.iso",
      .raw = RawMode::Mode2Form1,
      .onIso = [](Bytes& iso) { putBothEndian(iso, recordOf(iso, "X1Z_AS.BIN;1") + 2, 0x00FFFFF0); },
-     .problems = {"X1Z_AS.BIN at /", "lies in sector 16777200, past the end of the image"},
+     .problems = {"/X1Z_AS.BIN lies in sector 16777200, past the end of the image"},
      .file = "X1Z_AS.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"past the end of the image", kCutShort}},
@@ -339,7 +339,7 @@ const DamageCase kDamageCases[] = {
     {.name = "FileLargerThanAnyGameFile",
      .base = "nested.iso",
      .onIso = [](Bytes& iso) { putBothEndian(iso, recordOf(iso, "X033.BIN;1") + 10, 0x04000001); },
-     .problems = {"X033.BIN at /", "is given as 67108865 bytes, more than any game file"},
+     .problems = {"X033.BIN is given as 67108865 bytes, more than any game file"},
      .file = "X033.BIN",
      .status = ReadStatus::Incomplete,
      .reason = {"more than any game file"}},
@@ -440,6 +440,21 @@ TEST_P(DamageTest, IsNamedAndGoesNoFurther) {
   }
   const ReadResult read = opened.image->read("Clean\\" + std::string(c.file));
   EXPECT_EQ(read.status, c.status);
+  // The callers tell a damaged image from a missing file by the kind alone.
+  const auto kindOf = [](ReadStatus status) {
+    switch (status) {
+      case ReadStatus::Ok:
+        return FailureKind::None;
+      case ReadStatus::CannotOpen:
+        return FailureKind::NotOnImage;
+      case ReadStatus::Ambiguous:
+        return FailureKind::TwiceOnImage;
+      case ReadStatus::Incomplete:
+        break;
+    }
+    return FailureKind::DamagedImage;
+  };
+  EXPECT_EQ(read.kind, kindOf(c.status));
   EXPECT_TRUE(read.bytes.empty());
   for (std::string_view part : c.reason) {
     if (!part.empty()) {
@@ -482,9 +497,9 @@ TEST_F(DiscImageTest, TheDataTrackEndsWhereTheNextTrackBegins) {
   files.add("image.bin", bin);
   const OpenedDiscImage opened = openDiscImage(files);
   ASSERT_NE(opened.image, nullptr) << opened.problem;
-  const std::string past = "X1Z_AS.BIN at /X1Z_AS.BIN lies in sector " +
-                           std::to_string(dataSectors) + ", past the end of the image (" +
-                           std::to_string(dataSectors) + " sectors)";
+  const std::string past = "/X1Z_AS.BIN lies in sector " + std::to_string(dataSectors) +
+                           ", past the end of the image (" + std::to_string(dataSectors) +
+                           " sectors)";
   ASSERT_EQ(opened.image->problems().size(), 1u);
   EXPECT_TRUE(holds(opened.image->problems().front(), past));
   EXPECT_TRUE(holds(opened.image->read("X1Z_AS.BIN").reason, past));

@@ -112,10 +112,11 @@ class FailingStore final : public MemoryFileStore {
     if (fault_ == Fault::RunIsKilled) throw Killed{};
     ReadResult result = MemoryFileStore::read(path);
     if (fault_ == Fault::CannotOpen || result.status != ReadStatus::Ok) {
-      return {ReadStatus::CannotOpen, {}, "Input/output error"};
+      return {ReadStatus::CannotOpen, {}, FailureKind::System, "Input/output error"};
     }
     result.bytes.resize(result.bytes.size() / 2);
-    return {ReadStatus::Incomplete, std::move(result.bytes), "Input/output error"};
+    return {ReadStatus::Incomplete, std::move(result.bytes), FailureKind::System,
+            "Input/output error"};
   }
 
   WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
@@ -124,10 +125,10 @@ class FailingStore final : public MemoryFileStore {
       case Fault::RunIsKilled:
         throw Killed{};
       case Fault::CannotOpen:
-        return {WriteStatus::CannotOpen, "Permission denied"};
+        return {WriteStatus::CannotOpen, FailureKind::Refused, "Permission denied"};
       case Fault::StopsEarly:
         MemoryFileStore::write(path, bytes.first(bytes.size() / 2));
-        return {WriteStatus::Incomplete, "No space left on device"};
+        return {WriteStatus::Incomplete, FailureKind::System, "No space left on device"};
       case Fault::Lies: {
         Bytes wrong(std::max<std::size_t>(bytes.size(), 1), 0);
         std::copy(bytes.begin(), bytes.end(), wrong.begin());

@@ -28,7 +28,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
   const DiskFileStore::MadeFolders made = store.makeOutputFolder();
   if (made.problem) {
     err << kExtractLine << "cannot use the folder " << fullPath(options.out) << ": "
-        << *made.problem << ": give --out another folder\n";
+        << made.problem->reason << ": give --out another folder\n";
     return kExitBadUsage;
   }
   int failed = 0;

@@ -15,7 +15,9 @@ class UnreadableSource final : public GameFileSource {
  public:
   UnreadableSource(std::string location, std::string problem)
       : location_(std::move(location)), problem_(std::move(problem)) {}
-  ReadResult read(std::string_view) override { return {ReadStatus::CannotOpen, {}, problem_}; }
+  ReadResult read(std::string_view) override {
+    return {ReadStatus::CannotOpen, {}, FailureKind::UnreadableImage, problem_};
+  }
   const SourceReach& reach() const override { return reach_; }
   std::string location() const override { return location_; }
 

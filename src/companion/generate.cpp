@@ -114,11 +114,11 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
 
 // The player's words for a refusal of the store.
 std::string refusalText(std::string_view what, const std::filesystem::path& path,
-                        std::string_view reason) {
+                        const Failure& refusal) {
   std::string text = std::string(what) + " " + fullPath(path);
-  if (reason == kSourceFolderRefusal) return text + " lies in the Clean folder";
-  if (reason == kSeedFileRefusal) return text + " is a file of the seed";
-  return "cannot use " + text + ": " + std::string(reason);
+  if (refusal.kind == FailureKind::InSourceFolder) return text + " lies in the Clean folder";
+  if (refusal.kind == FailureKind::SeedFile) return text + " is a file of the seed";
+  return "cannot use " + text + ": " + refusal.reason;
 }
 
 }  // namespace
@@ -128,10 +128,10 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   const DiskFileStore::MadeFolders made = store.makeOutputFolder();
   if (made.problem) {
     err << kGenerateLine
-        << (*made.problem == kSourceFolderRefusal
+        << (made.problem->kind == FailureKind::InSourceFolder
                 ? refusalText("the output folder", options.out, *made.problem) + " " +
                       fullPath(options.clean) + ": give --out a folder outside it"
-                : "cannot make the folder " + fullPath(options.out) + ": " + *made.problem +
+                : "cannot make the folder " + fullPath(options.out) + ": " + made.problem->reason +
                       ": give --out another folder")
         << "\n";
     return kExitBadUsage;

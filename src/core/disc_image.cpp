@@ -355,7 +355,7 @@ void DiscImage::State::noteFile(const std::string& path, std::span<const std::ui
   ++slot.placesFound;
   if (slot.places.size() == kMostPlaces) return;
   Place place{path, extent, size, {}};
-  const std::string where = slot.display + " at " + path;
+  const std::string& where = path;
   if ((record[25] & kMoreExtentsFlag) != 0) {
     place.problem = where + " is stored in several pieces, which no game disc does: " +
                     std::string(kRemakeImage);
@@ -513,28 +513,35 @@ ReadResult DiscImage::read(std::string_view path) {
   const std::string name(lastComponent(path));
   const auto found = state_->slotOf.find(foldPath(name));
   if (found == state_->slotOf.end()) {
-    return {ReadStatus::CannotOpen, {}, name + " is not one of the game files"};
+    return {ReadStatus::CannotOpen,
+            {},
+            FailureKind::NotOnImage,
+            name + " is not one of the game files"};
   }
   const GameSlot& slot = state_->slots[found->second];
-  if (slot.places.empty()) return {ReadStatus::CannotOpen, {}, slot.problem};
-  if (slot.places.size() > 1) return {ReadStatus::Ambiguous, {}, slot.problem};
+  if (slot.places.empty())
+    return {ReadStatus::CannotOpen, {}, FailureKind::NotOnImage, slot.problem};
+  if (slot.places.size() > 1)
+    return {ReadStatus::Ambiguous, {}, FailureKind::TwiceOnImage, slot.problem};
   const Place& place = slot.places.front();
-  if (!place.problem.empty()) return {ReadStatus::Incomplete, {}, place.problem};
-  ReadResult result{ReadStatus::Ok, {}, {}};
+  if (!place.problem.empty())
+    return {ReadStatus::Incomplete, {}, FailureKind::DamagedImage, place.problem};
+  ReadResult result{ReadStatus::Ok, {}, FailureKind::None, {}};
   if (place.size == 0) return result;  // its extent means nothing then
   result.bytes.resize(sectorsFor(place.size) * kBlock);
   if (const SectorFault fault =
           state_->readSectors(place.extent, sectorsFor(place.size), result.bytes)) {
     return {ReadStatus::Incomplete,
             {},
-            slot.display + " at " + place.path + ": " + state_->faultLine(fault)};
+            FailureKind::DamagedImage,
+            place.path + ", " + state_->faultLine(fault)};
   }
   result.bytes.resize(place.size);
   return result;
 }
 
 WriteResult DiscImage::write(std::string_view, std::span<const std::uint8_t>) {
-  return {WriteStatus::CannotOpen, "a disc image is only read"};
+  return {WriteStatus::CannotOpen, FailureKind::Refused, "a disc image is only read"};
 }
 
 const std::vector<std::string>& DiscImage::problems() const { return state_->problems; }

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostravale {
@@ -19,15 +20,62 @@ inline constexpr std::uint64_t kLargestGameFile = std::uint64_t{8} << 20;
 enum class ReadStatus { Ok, CannotOpen, Incomplete, Ambiguous };
 enum class WriteStatus { Ok, CannotOpen, Incomplete };
 
+// What kind of trouble a read, a write or a refusal of a store met. Callers decide on the kind;
+// the reason beside it is only for the line the player reads, and may be reworded at will.
+enum class FailureKind {
+  None,            // no trouble
+  NoFile,          // no entry of that name in the folder
+  NotAFile,        // a folder, a FIFO, a device, a socket, or a symbolic link that is not followed
+  TooLarge,        // larger than any game file of the disc (kLargestGameFile)
+  TwoEntries,      // two entries for one name, letter case aside
+  NoFolder,        // the folder itself is not there, or is a file
+  FolderUnusable,  // the folder cannot be opened, listed, checked or locked
+  AnotherRun,      // another run holds the output folder
+  InSourceFolder,  // an output that is, or lies in, a folder of the files the seed is made from
+  SeedFile,        // beside the seed, the name of one of its own files
+  Refused,         // another rule of the store: a link, a read-only file, a file the source reaches
+  NotOnImage,      // a game file the disc image does not hold, or a name that is no game file's
+  TwiceOnImage,    // a game file the disc image holds in more than one place
+  DamagedImage,    // a file of the disc image that meets a damaged sector or lies past its end
+  UnreadableImage,  // the disc image itself cannot be read
+  System,           // any other failure the system reports: the reason says which
+};
+
+// A kind and its reason, for the refusals that come before any read or write.
+struct Failure {
+  FailureKind kind = FailureKind::System;
+  std::string reason;
+};
+
+// A trouble of a folder as a whole rather than of one file in it: every file of the folder
+// meets it alike.
+constexpr bool isFolderFailure(FailureKind kind) {
+  return kind == FailureKind::NoFolder || kind == FailureKind::FolderUnusable ||
+         kind == FailureKind::AnotherRun || kind == FailureKind::InSourceFolder;
+}
+
+// A trouble of a game file of a disc image, or of the image: the reason names the file as the
+// image holds it, not as a path of a folder.
+constexpr bool isImageFailure(FailureKind kind) {
+  return kind == FailureKind::NotOnImage || kind == FailureKind::TwiceOnImage ||
+         kind == FailureKind::DamagedImage || kind == FailureKind::UnreadableImage;
+}
+
 struct ReadResult {
   ReadStatus status = ReadStatus::CannotOpen;
   std::vector<std::uint8_t> bytes;
+  FailureKind kind = FailureKind::None;
   std::string reason;  // why the read failed, in the system's words; empty when Ok
 };
 
 struct WriteResult {
   WriteStatus status = WriteStatus::Ok;
+  FailureKind kind = FailureKind::None;
   std::string reason;  // why the write failed, in the system's words; empty when Ok
+
+  static WriteResult failed(WriteStatus status, Failure failure) {
+    return {status, failure.kind, std::move(failure.reason)};
+  }
 };
 
 // Every game file is reached through this interface, by the tool's own relative paths such as

@@ -5,8 +5,8 @@ namespace ostravale {
 
 ReadResult MemoryFileStore::read(std::string_view path) {
   const auto* bytes = find(path);
-  if (bytes == nullptr) return {ReadStatus::CannotOpen, {}, "no such file"};
-  return {ReadStatus::Ok, *bytes, {}};
+  if (bytes == nullptr) return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, "no such file"};
+  return {ReadStatus::Ok, *bytes, FailureKind::None, {}};
 }
 
 WriteResult MemoryFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
@@ -18,8 +18,8 @@ WriteResult MemoryFileStore::write(std::string_view path, std::span<const std::u
 
 ReadResult MemoryFileStore::readForPatch(std::string_view path) {
   const auto it = files_.find(foldPath(path));
-  if (it == files_.end()) return {ReadStatus::CannotOpen, {}, "no such file"};
-  return {ReadStatus::Ok, std::move(it->second.bytes), {}};
+  if (it == files_.end()) return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, "no such file"};
+  return {ReadStatus::Ok, std::move(it->second.bytes), FailureKind::None, {}};
 }
 
 WriteResult MemoryFileStore::writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {

@@ -72,13 +72,14 @@ DiskFileStore::MadeFolders makeFolders(const FoldersToMake& folders,
   std::error_code ec;
   for (auto it = folders.missing.rbegin(); it != folders.missing.rend(); ++it) {
     if (!std::filesystem::create_directory(*it, ec)) {
-      made.problem = ec ? ec.message() : "a file of that name is in the way";
+      made.problem = ec ? Failure{FailureKind::System, ec.message()}
+                        : Failure{FailureKind::NoFolder, "a file of that name is in the way"};
       return made;
     }
     made.made.push_back(*it);
   }
   if (!std::filesystem::is_directory(output, ec))
-    made.problem = "a file of that name is in the way";
+    made.problem = Failure{FailureKind::NoFolder, "a file of that name is in the way"};
   return made;
 }
 
@@ -90,7 +91,7 @@ std::uint32_t clockSeedValue() {
 }
 
 WriteResult GameFileSource::write(std::string_view, std::span<const std::uint8_t>) {
-  return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
+  return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
 }
 
 void StandardConsole::printLine(std::string_view line) {

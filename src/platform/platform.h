@@ -48,8 +48,9 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-// Why a store refuses an output that is, or lies in, a folder of the seed's source, and a file
-// named as one of the seed's own beside the seed.
+// Why a store refuses an output that is, or lies in, a folder of the seed's source
+// (FailureKind::InSourceFolder), and a file named as one of the seed's own beside the seed
+// (FailureKind::SeedFile).
 inline constexpr std::string_view kSourceFolderRefusal =
     "it lies in the folder of the files the seed is made from";
 inline constexpr std::string_view kSeedFileRefusal = "it is a file of the seed";
@@ -66,7 +67,7 @@ struct SourceReach {
   };
   std::vector<Name> names;
   // Why no output may be written at all: a link of the source points where nothing can be checked.
-  std::optional<std::string> unsure;
+  std::optional<Failure> unsure;
 };
 
 // The game files a seed is made from: only ever read. A read takes the last component of a tool
@@ -101,7 +102,7 @@ class SourceFolder final : public GameFileSource {
   std::string location() const override;
 
   // Why the folder could not be opened, or nothing.
-  const std::optional<std::string>& problem() const;
+  const std::optional<Failure>& problem() const;
 
   struct State;
 
@@ -137,7 +138,7 @@ class DiskFileStore final : public FileStore {
   // Makes the output folder and the folders above it that are missing, unless it would lie in a
   // folder of the source.
   struct MadeFolders {
-    std::optional<std::string> problem;       // why the folder was not made
+    std::optional<Failure> problem;           // why the folder was not made
     std::vector<std::filesystem::path> made;  // the folders made, the outermost first
   };
   MadeFolders makeOutputFolder();
@@ -149,7 +150,7 @@ class DiskFileStore final : public FileStore {
   WriteResult writeExactly(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
   // Why writeExactly would refuse the file now, or nothing: checked before a seed is made.
-  std::optional<std::string> refusalOfExactly(const std::filesystem::path& file);
+  std::optional<Failure> refusalOfExactly(const std::filesystem::path& file);
 
   struct State;
 

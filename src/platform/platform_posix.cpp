@@ -130,14 +130,17 @@ class Listing {
 
 // The entries of the open folder, through a description of its own so that the folder's stays
 // untouched; nothing, or why it cannot be listed.
-std::optional<std::string> listInto(int folder, Listing& listing) {
+std::optional<Failure> listInto(int folder, Listing& listing) {
+  const auto cannotList = [](int error) {
+    return Failure{FailureKind::FolderUnusable, "cannot list the folder: " + systemReason(error)};
+  };
   const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return "cannot list the folder: " + systemReason(lastError());
+  if (own < 0) return cannotList(lastError());
   DIR* entries = ::fdopendir(own);
   if (entries == nullptr) {
     const int error = lastError();
     ::close(own);
-    return "cannot list the folder: " + systemReason(error);
+    return cannotList(error);
   }
   errno = 0;
   while (const dirent* entry = ::readdir(entries)) {
@@ -147,7 +150,7 @@ std::optional<std::string> listInto(int folder, Listing& listing) {
   }
   const int error = lastError();
   ::closedir(entries);
-  if (error != 0) return "cannot list the folder: " + systemReason(error);
+  if (error != 0) return cannotList(error);
   return std::nullopt;
 }
 
@@ -188,14 +191,16 @@ struct ReadFile {
 };
 
 ReadFile readAt(int folder, const std::string& name, int flags) {
-  ReadFile read{{ReadStatus::CannotOpen, {}, {}}, {}};
+  ReadFile read{{ReadStatus::CannotOpen, {}, FailureKind::System, {}}, {}};
   const Descriptor file(
       ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
   if (!file) {
     const int error = lastError();
-    read.result.reason = error == ELOOP && (flags & O_NOFOLLOW) != 0
-                             ? "a symbolic link, not followed"
-                             : systemReason(error);
+    const bool link = error == ELOOP && (flags & O_NOFOLLOW) != 0;
+    read.result.kind = link              ? FailureKind::NotAFile
+                       : error == ENOENT ? FailureKind::NoFile
+                                         : FailureKind::System;
+    read.result.reason = link ? "a symbolic link, not followed" : systemReason(error);
     return read;
   }
   struct stat status {};
@@ -204,11 +209,13 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     return read;
   }
   if (!S_ISREG(status.st_mode)) {
+    read.result.kind = FailureKind::NotAFile;
     read.result.reason = typeName(status.st_mode);
     return read;
   }
   read.identity = identityOf(status);
   if (static_cast<std::uint64_t>(status.st_size) > kLargestGameFile) {
+    read.result.kind = FailureKind::TooLarge;
     read.result.reason = tooLarge();
     return read;
   }
@@ -222,6 +229,7 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     if (filled == bytes.size()) {
       if (bytes.size() > kLargestGameFile) {
         bytes.clear();
+        read.result.kind = FailureKind::TooLarge;
         read.result.reason = tooLarge();
         return read;
       }
@@ -236,6 +244,7 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     }
     if (got == 0) {
       read.result.status = ReadStatus::Ok;
+      read.result.kind = FailureKind::None;
       break;
     }
     filled += static_cast<std::size_t>(got);
@@ -252,9 +261,15 @@ struct OpenFolder {
 };
 
 // Opens folder itself (a link to a folder is followed) and lists it; nothing, or why not.
-std::optional<std::string> openAndList(int parent, const std::string& name, OpenFolder& opened) {
+// A folder that cannot be opened: not there (or a file), or there and refused.
+Failure cannotOpenFolder(int error) {
+  return {error == ENOENT || error == ENOTDIR ? FailureKind::NoFolder : FailureKind::FolderUnusable,
+          "cannot open the folder: " + systemReason(error)};
+}
+
+std::optional<Failure> openAndList(int parent, const std::string& name, OpenFolder& opened) {
   opened.folder = Descriptor(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.folder) return "cannot open the folder: " + systemReason(lastError());
+  if (!opened.folder) return cannotOpenFolder(lastError());
   return listInto(opened.folder.get(), opened.listing);
 }
 
@@ -262,16 +277,20 @@ std::optional<std::string> openAndList(int parent, const std::string& name, Open
 // two folders; or why there is none.
 struct Entry {
   std::string name;
-  std::optional<std::string> problem;
+  std::optional<Failure> problem;
 };
 
 Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
   OpenFolder folder;
-  if (const auto problem = openAndList(AT_FDCWD, parent.string(), folder)) {
-    return {std::string(name), *problem};
+  if (auto problem = openAndList(AT_FDCWD, parent.string(), folder)) {
+    // The folder above cannot be looked into: whether the entry is there cannot be told.
+    problem->kind = FailureKind::FolderUnusable;
+    return {std::string(name), std::move(*problem)};
   }
   const Found found = findAnyCase(folder.listing, name, parent.string());
-  if (!found.ambiguity.empty()) return {found.name, found.ambiguity};
+  if (!found.ambiguity.empty()) {
+    return {found.name, Failure{FailureKind::TwoEntries, found.ambiguity}};
+  }
   return {found.name, std::nullopt};
 }
 
@@ -279,17 +298,23 @@ Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
 // Whether the open folder is, or lies in, one of folders: it and each folder above it through
 // "..", by identity, up to the root. A folder above that cannot be reached refuses: a check that
 // cannot be made never passes.
-std::optional<std::string> liesInOneOf(int folder, const std::vector<FileIdentity>& folders) {
+std::optional<Failure> liesInOneOf(int folder, const std::vector<FileIdentity>& folders) {
   struct stat status {};
-  if (::fstat(folder, &status) != 0) return "cannot check the folder: " + systemReason(lastError());
+  if (::fstat(folder, &status) != 0) {
+    return Failure{FailureKind::FolderUnusable,
+                   "cannot check the folder: " + systemReason(lastError())};
+  }
   FileIdentity here = identityOf(status);
   Descriptor above;
   int current = folder;
   for (;;) {
-    if (contains(folders, here)) return std::string(kSourceFolderRefusal);
+    if (contains(folders, here)) {
+      return Failure{FailureKind::InSourceFolder, std::string(kSourceFolderRefusal)};
+    }
     Descriptor parent(::openat(current, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
     if (!parent || ::fstat(parent.get(), &status) != 0) {
-      return "cannot check the folders above it: " + systemReason(lastError());
+      return Failure{FailureKind::FolderUnusable,
+                     "cannot check the folders above it: " + systemReason(lastError())};
     }
     const FileIdentity up = identityOf(status);
     if (up == here) return std::nullopt;  // the root is its own parent
@@ -311,7 +336,7 @@ struct HeldFolder {
 // Opens, checks and locks the folder at name in parent; the folder held, or why not.
 struct Holding {
   std::unique_ptr<HeldFolder> held;
-  std::string problem;
+  Failure problem;
 };
 
 Holding holdFolder(int parent, const std::string& name, std::string location,
@@ -323,22 +348,26 @@ Holding holdFolder(int parent, const std::string& name, std::string location,
   if (!held->opened.folder) {
     const int error = lastError();
     // No such folder: said as the write into it would say it.
-    if (error == ENOENT) return {nullptr, systemReason(error)};
-    return {nullptr, "cannot open the folder: " + systemReason(error)};
+    if (error == ENOENT) return {nullptr, {FailureKind::NoFolder, systemReason(error)}};
+    return {nullptr, cannotOpenFolder(error)};
   }
   const int folder = held->opened.folder.get();
-  if (const auto refusal = liesInOneOf(folder, reach.folders)) return {nullptr, *refusal};
+  if (auto refusal = liesInOneOf(folder, reach.folders)) return {nullptr, std::move(*refusal)};
   if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
     const int error = lastError();
-    if (error == EWOULDBLOCK) return {nullptr, std::string(platform_shared::kAnotherRun)};
-    return {nullptr, "cannot lock the folder: " + systemReason(error)};
+    if (error == EWOULDBLOCK) {
+      return {nullptr, {FailureKind::AnotherRun, std::string(platform_shared::kAnotherRun)}};
+    }
+    return {nullptr,
+            {FailureKind::FolderUnusable, "cannot lock the folder: " + systemReason(error)}};
   }
   struct stat status {};
   if (::fstat(folder, &status) != 0) {
-    return {nullptr, "cannot check the folder: " + systemReason(lastError())};
+    return {nullptr,
+            {FailureKind::FolderUnusable, "cannot check the folder: " + systemReason(lastError())}};
   }
   held->identity = identityOf(status);
-  if (const auto problem = listInto(folder, held->opened.listing)) return {nullptr, *problem};
+  if (auto problem = listInto(folder, held->opened.listing)) return {nullptr, std::move(*problem)};
   // Asked once, before any file is made: the mask is read by setting it.
   held->creationMask = ::umask(0);
   ::umask(held->creationMask);
@@ -347,35 +376,40 @@ Holding holdFolder(int parent, const std::string& name, std::string location,
 
 // Whether the existing entry name of folder may be replaced, and the permission bits it keeps.
 struct Replaceable {
-  std::optional<std::string> refusal;
+  std::optional<Failure> refusal;
   std::optional<mode_t> mode;  // none for a new file
 };
 
 Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std::string& name,
                              const SourceReach& reach) {
+  const auto refused = [](FailureKind kind, std::string reason) {
+    return Replaceable{Failure{kind, std::move(reason)}, std::nullopt};
+  };
   if (reach.unsure) return {reach.unsure, std::nullopt};
   for (const SourceReach::Name& reached : reach.names) {
     if (reached.folder == identity && reached.name == name) {
-      return {"a file the seed is made from links to it", std::nullopt};
+      return refused(FailureKind::Refused, "a file the seed is made from links to it");
     }
   }
   struct stat status {};
   if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return {};
-    return {systemReason(lastError()), std::nullopt};
+    return refused(FailureKind::System, systemReason(lastError()));
   }
-  if (S_ISLNK(status.st_mode)) return {"a symbolic link, not written through", std::nullopt};
-  if (!S_ISREG(status.st_mode)) return {typeName(status.st_mode), std::nullopt};
+  if (S_ISLNK(status.st_mode)) {
+    return refused(FailureKind::Refused, "a symbolic link, not written through");
+  }
+  if (!S_ISREG(status.st_mode)) return refused(FailureKind::NotAFile, typeName(status.st_mode));
   if (contains(reach.files, identityOf(status))) {
-    return {"a file the seed is made from links to it", std::nullopt};
+    return refused(FailureKind::Refused, "a file the seed is made from links to it");
   }
   // Replacing needs no write permission on the file itself; a read-only file is kept as the
   // player made it, for every user alike.
   if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    return {systemReason(EACCES), std::nullopt};
+    return refused(FailureKind::Refused, systemReason(EACCES));
   }
   if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    return {systemReason(lastError()), std::nullopt};
+    return refused(FailureKind::Refused, systemReason(lastError()));
   }
   return {std::nullopt, status.st_mode & 0777};
 }
@@ -383,7 +417,9 @@ Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std
 // Replaces the entry found in the held folder by bytes, as DiskFileStore promises.
 WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std::uint8_t> bytes,
                       const SourceReach& reach, unsigned long process) {
-  if (!target.ambiguity.empty()) return {WriteStatus::CannotOpen, target.ambiguity};
+  if (!target.ambiguity.empty()) {
+    return {WriteStatus::CannotOpen, FailureKind::TwoEntries, target.ambiguity};
+  }
   const int folder = held.opened.folder.get();
   const std::string& name = target.name;
   std::optional<mode_t> keptMode;
@@ -393,7 +429,8 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     keptMode = made->second;
   } else {
     const Replaceable replaceable = checkReplaceable(folder, held.identity, name, reach);
-    if (replaceable.refusal) return {WriteStatus::CannotOpen, *replaceable.refusal};
+    if (replaceable.refusal)
+      return WriteResult::failed(WriteStatus::CannotOpen, *replaceable.refusal);
     keptMode = replaceable.mode;
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them is removed, not followed.
@@ -410,7 +447,7 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
   Descriptor out(::openat(folder, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           keptMode.value_or(0666)));
-  if (!out) return {WriteStatus::CannotOpen, systemReason(lastError())};
+  if (!out) return {WriteStatus::CannotOpen, FailureKind::System, systemReason(lastError())};
   // The new file has the old one's bits unless the process's mask took some away: only then
   // are they set again, since a change of mode is a write of the file's metadata.
   int error = 0;
@@ -435,12 +472,12 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
   if (!out.close() && error == 0) error = lastError();
   if (error != 0) {
     ::unlinkat(folder, temporary.c_str(), 0);
-    return {WriteStatus::Incomplete, systemReason(error)};
+    return {WriteStatus::Incomplete, FailureKind::System, systemReason(error)};
   }
   if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     error = lastError();
     ::unlinkat(folder, temporary.c_str(), 0);
-    return {WriteStatus::CannotOpen, systemReason(error)};
+    return {WriteStatus::CannotOpen, FailureKind::System, systemReason(error)};
   }
   if (!target.exists) held.opened.listing.add(name, DT_REG);
   held.made[name] = mode;
@@ -458,7 +495,7 @@ using posix::OpenFolder;
 
 struct SourceFolder::State {
   OpenFolder opened;
-  std::optional<std::string> problem;
+  std::optional<Failure> problem;
   SourceReach reach;
 
   void open(const std::filesystem::path& folder, std::string location) {
@@ -467,7 +504,8 @@ struct SourceFolder::State {
     if (problem) return;
     struct stat status {};
     if (::fstat(opened.folder.get(), &status) != 0) {
-      problem = "cannot check the folder: " + systemReason(posix::lastError());
+      problem = Failure{FailureKind::FolderUnusable,
+                        "cannot check the folder: " + systemReason(posix::lastError())};
       return;
     }
     reach.folders.push_back(posix::identityOf(status));
@@ -491,9 +529,10 @@ struct SourceFolder::State {
     const ssize_t length =
         ::readlinkat(opened.folder.get(), name.c_str(), target.data(), target.size());
     const auto unsure = [&] {
-      reach.unsure = "the link " + opened.location + "/" + name +
-                     " points at something that cannot be checked: remove the link, or make " +
-                     "what it points at";
+      reach.unsure = Failure{FailureKind::Refused,
+                             "the link " + opened.location + "/" + name +
+                                 " points at something that cannot be checked: remove the link, " +
+                                 "or make what it points at"};
     };
     if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return unsure();
     target.resize(static_cast<std::size_t>(length));
@@ -535,28 +574,40 @@ const SourceReach& SourceFolder::reach() const { return state_->reach; }
 
 std::string SourceFolder::location() const { return state_->opened.location; }
 
-const std::optional<std::string>& SourceFolder::problem() const { return state_->problem; }
+const std::optional<Failure>& SourceFolder::problem() const { return state_->problem; }
 
 ReadResult SourceFolder::read(std::string_view path) {
-  if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
+  if (state_->problem) {
+    return {ReadStatus::CannotOpen, {}, state_->problem->kind, state_->problem->reason};
+  }
   const Found file =
       posix::findAnyCase(state_->opened.listing, lastComponent(path), state_->opened.location);
-  if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
-  if (!file.exists) return {ReadStatus::CannotOpen, {}, systemReason(ENOENT)};
+  if (!file.ambiguity.empty()) {
+    return {ReadStatus::Ambiguous, {}, FailureKind::TwoEntries, file.ambiguity};
+  }
+  if (!file.exists) return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, systemReason(ENOENT)};
   // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
   // listing tells most entries apart without a call of its own.
   const int folder = state_->opened.folder.get();
   const unsigned char type = *state_->opened.listing.typeOf(file.name);
   if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
-    return {ReadStatus::CannotOpen, {}, type == DT_DIR ? "a folder" : "not a regular file"};
+    return {ReadStatus::CannotOpen,
+            {},
+            FailureKind::NotAFile,
+            type == DT_DIR ? "a folder" : "not a regular file"};
   }
   if (type != DT_REG) {
     struct stat status {};
     if (::fstatat(folder, file.name.c_str(), &status, 0) != 0) {
-      return {ReadStatus::CannotOpen, {}, systemReason(posix::lastError())};
+      const int error = posix::lastError();
+      // A link that leads nowhere is a file that is not there.
+      return {ReadStatus::CannotOpen,
+              {},
+              error == ENOENT ? FailureKind::NoFile : FailureKind::System,
+              systemReason(error)};
     }
     if (!S_ISREG(status.st_mode))
-      return {ReadStatus::CannotOpen, {}, posix::typeName(status.st_mode)};
+      return {ReadStatus::CannotOpen, {}, FailureKind::NotAFile, posix::typeName(status.st_mode)};
   }
   posix::ReadFile read = posix::readAt(folder, file.name, 0);
   // What a link reached when it was read, should it have changed since the folder was opened.
@@ -575,7 +626,7 @@ struct DiskFileStore::State {
   std::string outputName;              // the output folder in it
   bool outputAnyCase = false;          // the classic tool's Seed, whatever its letter case
   std::unique_ptr<HeldFolder> held;
-  std::optional<std::string> refusal;          // why the output folder could not be held
+  std::optional<Failure> refusal;              // why the output folder could not be held
   std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
   unsigned long process = static_cast<unsigned long>(::getpid());
 
@@ -583,7 +634,7 @@ struct DiskFileStore::State {
 
   // A refusal stands until release(): a run refused the folder never takes it later, when the
   // run that held it has let it go over a finished seed, to empty the files it has left.
-  std::optional<std::string> hold() {
+  std::optional<Failure> hold() {
     if (held) return std::nullopt;
     if (refusal) return refusal;
     if (outputAnyCase) {
@@ -624,12 +675,16 @@ DiskFileStore::~DiskFileStore() = default;
 
 ReadResult DiskFileStore::read(std::string_view path) {
   const auto route = routeToolPath(path);
-  if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
+  if (!route) {
+    return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, "not a path of Clean or Seed"};
+  }
   if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
     const Found file = posix::findAnyCase(held.opened.listing, route->name, held.opened.location);
-    if (!file.ambiguity.empty()) return {ReadStatus::Ambiguous, {}, file.ambiguity};
+    if (!file.ambiguity.empty()) {
+      return {ReadStatus::Ambiguous, {}, FailureKind::TwoEntries, file.ambiguity};
+    }
     return std::move(posix::readAt(held.opened.folder.get(), file.name, O_NOFOLLOW).result);
   }
   if (!state_->outputReader) {
@@ -644,9 +699,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto route = routeToolPath(path);
   if (!route || route->folder == ToolFolder::Clean) {
-    return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
+    return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
   }
-  if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
+  if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
   return posix::replaceIn(
       held, posix::findAnyCase(held.opened.listing, route->name, held.opened.location), bytes,
@@ -672,10 +727,12 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
   if (state_->source->reach().unsure) return {state_->source->reach().unsure, {}};
   const Descriptor folder(::open(folders.existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) {
-    return {folders.existing.string() + ": " + systemReason(posix::lastError()), {}};
+    return {Failure{FailureKind::FolderUnusable,
+                    folders.existing.string() + ": " + systemReason(posix::lastError())},
+            {}};
   }
-  if (const auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
-    return {*refusal, {}};
+  if (auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
+    return {std::move(refusal), {}};
   }
   return platform_shared::makeFolders(folders, output);
 }
@@ -684,7 +741,7 @@ namespace posix {
 
 // The folder of a file named exactly, opened, and who it is; or why it may not take the file.
 struct ExactPlace {
-  std::optional<std::string> refusal;
+  std::optional<Failure> refusal;
   Descriptor folder;
   FileIdentity identity;
   std::string name;
@@ -696,7 +753,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   ExactPlace place;
   place.name = file.filename().string();
   if (place.name.empty() || place.name == "." || place.name == "..") {
-    place.refusal = "not the name of a file";
+    place.refusal = Failure{FailureKind::NotAFile, "not the name of a file"};
     return place;
   }
   place.parent = file.parent_path();
@@ -704,7 +761,10 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   place.folder = Descriptor(::open(place.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat status {};
   if (!place.folder || ::fstat(place.folder.get(), &status) != 0) {
-    place.refusal = place.parent.string() + ": " + systemReason(lastError());
+    const int error = lastError();
+    place.refusal = Failure{
+        error == ENOENT || error == ENOTDIR ? FailureKind::NoFolder : FailureKind::FolderUnusable,
+        place.parent.string() + ": " + systemReason(error)};
     return place;
   }
   place.identity = identityOf(status);
@@ -716,7 +776,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   const Descriptor seed(::open(output.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC));
   if (seed && ::fstat(seed.get(), &status) == 0 && identityOf(status) == place.identity &&
       isGameFileName(place.name)) {
-    place.refusal = std::string(kSeedFileRefusal);
+    place.refusal = Failure{FailureKind::SeedFile, std::string(kSeedFileRefusal)};
     return place;
   }
   if (const auto replaceable =
@@ -729,7 +789,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
 
 }  // namespace posix
 
-std::optional<std::string> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
+std::optional<Failure> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
   return posix::exactPlace(file, state_->source->reach(), state_->outputPath()).refusal;
 }
 
@@ -737,7 +797,7 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
                                         std::span<const std::uint8_t> bytes) {
   const SourceReach& reach = state_->source->reach();
   posix::ExactPlace place = posix::exactPlace(file, reach, state_->outputPath());
-  if (place.refusal) return {WriteStatus::CannotOpen, *place.refusal};
+  if (place.refusal) return WriteResult::failed(WriteStatus::CannotOpen, *place.refusal);
   // Beside the seed the folder is the one this store holds; any other is held while written.
   std::unique_ptr<HeldFolder> own;
   HeldFolder* target = nullptr;
@@ -746,7 +806,7 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
   } else {
     posix::Holding holding =
         posix::holdFolder(place.folder.get(), ".", fullPath(place.parent), reach);
-    if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
+    if (!holding.held) return WriteResult::failed(WriteStatus::CannotOpen, holding.problem);
     own = std::move(holding.held);
     target = own.get();
   }

@@ -136,11 +136,58 @@ TEST_F(DiskFileStoreTest, OnlyRegularFilesAreRead) {
   std::filesystem::create_directories(at("Clean/X013.BIN"));
   const ReadResult folderRead = store().read("Clean\\X013.BIN");
   EXPECT_EQ(folderRead.status, ReadStatus::CannotOpen);
+  EXPECT_EQ(folderRead.kind, FailureKind::NotAFile);
   EXPECT_EQ(folderRead.reason, "a folder");
   const ReadResult missing = store().read("Clean\\X019.BIN");
   EXPECT_EQ(missing.status, ReadStatus::CannotOpen);
+  EXPECT_EQ(missing.kind, FailureKind::NoFile);
   EXPECT_EQ(missing.reason, std::generic_category().message(ENOENT));
 }
+
+// What kind of trouble a read meets, for the callers that decide on it: a file's own, or its
+// folder's, which every file of the folder meets alike.
+struct ReadKindCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+  std::string_view path;
+  FailureKind kind;
+};
+
+class ReadKindTest : public DiskFileStoreTest,
+                     public ::testing::WithParamInterface<ReadKindCase> {};
+
+TEST_P(ReadKindTest, IsTheKindOfItsTrouble) {
+  GetParam().arrange(folder.path());
+  const ReadResult read = store().read(GetParam().path);
+  EXPECT_NE(read.status, ReadStatus::Ok);
+  EXPECT_EQ(read.kind, GetParam().kind) << read.reason;
+  EXPECT_FALSE(read.reason.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Troubles, ReadKindTest,
+    ::testing::Values(
+        ReadKindCase{"NoSuchFile", [](const std::filesystem::path&) {}, "Clean\\X013.BIN",
+                     FailureKind::NoFile},
+        ReadKindCase{"LargerThanAnyGameFile",
+                     [](const std::filesystem::path& f) {
+                       writeFile(f / "Clean/X013.BIN", {});
+                       std::filesystem::resize_file(f / "Clean/X013.BIN", kLargestGameFile + 1);
+                     },
+                     "Clean\\X013.BIN", FailureKind::TooLarge},
+        ReadKindCase{"NoCleanFolder",
+                     [](const std::filesystem::path& f) { std::filesystem::remove(f / "Clean"); },
+                     "Clean\\X013.BIN", FailureKind::NoFolder},
+        ReadKindCase{"CleanIsAFile",
+                     [](const std::filesystem::path& f) {
+                       std::filesystem::remove(f / "Clean");
+                       writeFile(f / "Clean", {1});
+                     },
+                     "Clean\\X013.BIN", FailureKind::NoFolder},
+        ReadKindCase{"NoSeedFolder",
+                     [](const std::filesystem::path& f) { std::filesystem::remove(f / "Seed"); },
+                     "Seed\\X013.BIN", FailureKind::NoFolder}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
 // A FIFO with no writer would block a plain open for ever; a device may do anything when opened.
@@ -166,6 +213,7 @@ TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
   std::filesystem::remove(at("Seed"));
   const WriteResult result = store().write("Seed\\X013.BIN", Bytes{1});
   EXPECT_EQ(result.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(result.kind, FailureKind::NoFolder);
   EXPECT_EQ(result.reason, std::generic_category().message(ENOENT));
 }
 
@@ -176,6 +224,7 @@ TEST_F(DiskFileStoreTest, SecondStoreWritingTheSameFolderIsRefused) {
     DiskFileStore second{folder.path()};
     const WriteResult refused = second.write("Seed\\X019.BIN", Bytes{2});
     EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
+    EXPECT_EQ(refused.kind, FailureKind::AnotherRun);
     EXPECT_EQ(refused.reason, "another run is writing into its folder");
     // Reading is no writing: a check of the folder may run beside the run that writes it.
     EXPECT_EQ(second.read("Seed\\X013.BIN").bytes, Bytes{1});
@@ -190,6 +239,7 @@ struct RefusedCase {
   std::string_view name;
   void (*arrange)(const std::filesystem::path& folder);
   std::string_view reason;
+  FailureKind kind;
 };
 
 class RefusedWriteTest : public DiskFileStoreTest,
@@ -204,6 +254,7 @@ TEST_P(RefusedWriteTest, RefusesAndChangesNoByte) {
   const WriteResult result = store().write("Seed\\X013.BIN", Bytes{9, 9, 9, 9});
   EXPECT_EQ(result.status, WriteStatus::CannotOpen);
   EXPECT_EQ(result.reason, GetParam().reason);
+  EXPECT_EQ(result.kind, GetParam().kind);
   EXPECT_EQ(test::snapshotFolder(folder.path()), before);
 }
 
@@ -214,48 +265,52 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::filesystem::path& f) {
                       std::filesystem::create_symlink(f / "outside.txt", f / "Seed/X013.BIN");
                     },
-                    "a symbolic link, not written through"},
+                    "a symbolic link, not written through", FailureKind::Refused},
         RefusedCase{"SymbolicLinkToCleanFile",
                     [](const std::filesystem::path& f) {
                       std::filesystem::create_symlink(f / "Clean/X013.BIN", f / "Seed/x013.bin");
                     },
-                    "a symbolic link, not written through"},
+                    "a symbolic link, not written through", FailureKind::Refused},
         RefusedCase{"Fifo",
                     [](const std::filesystem::path& f) {
                       ASSERT_EQ(::mkfifo((f / "Seed/X013.BIN").c_str(), 0600), 0);
                     },
-                    "not a regular file"},
+                    "not a regular file", FailureKind::NotAFile},
         RefusedCase{"Folder",
                     [](const std::filesystem::path& f) {
                       std::filesystem::create_directories(f / "Seed/X013.BIN");
                     },
-                    "a folder"},
+                    "a folder", FailureKind::NotAFile},
         RefusedCase{"SeedFolderIsTheCleanFolder",
                     [](const std::filesystem::path& f) {
                       std::filesystem::remove_all(f / "Seed");
                       std::filesystem::create_directory_symlink(f / "Clean", f / "Seed");
                     },
-                    "it lies in the folder of the files the seed is made from"},
+                    "it lies in the folder of the files the seed is made from",
+                    FailureKind::InSourceFolder},
         RefusedCase{"SeedFolderLiesInTheCleanFolder",
                     [](const std::filesystem::path& f) {
                       std::filesystem::remove_all(f / "Seed");
                       std::filesystem::create_directories(f / "Clean/sub");
                       std::filesystem::create_directory_symlink(f / "Clean/sub", f / "Seed");
                     },
-                    "it lies in the folder of the files the seed is made from"},
+                    "it lies in the folder of the files the seed is made from",
+                    FailureKind::InSourceFolder},
         RefusedCase{"CleanFileLinksToTheSeedFile",
                     [](const std::filesystem::path& f) {
                       writeFile(f / "Seed/X013.BIN", {6});
                       std::filesystem::remove(f / "Clean/X013.BIN");
                       std::filesystem::create_symlink(f / "Seed/X013.BIN", f / "Clean/X013.BIN");
                     },
-                    "a file the seed is made from links to it"}),
+                    "a file the seed is made from links to it", FailureKind::Refused}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskFileStoreTest, ReadOnlyFileIsKept) {
   writeFile(at("Seed/X013.BIN"), {1});
   std::filesystem::permissions(at("Seed/X013.BIN"), std::filesystem::perms::owner_read);
-  EXPECT_EQ(store().write("Seed\\X013.BIN", Bytes{2}).status, WriteStatus::CannotOpen);
+  const WriteResult refused = store().write("Seed\\X013.BIN", Bytes{2});
+  EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(refused.kind, FailureKind::Refused);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
 }
 
@@ -329,8 +384,10 @@ TEST_F(DiskFileStoreTest, FileNamedExactlyIsWrittenAtThatNameBesideTheSeed) {
   }
   EXPECT_EQ(readFile(at("Seed/NOTES.TXT")), Bytes{5});
   EXPECT_FALSE(std::filesystem::exists(at("Seed/sub")));
-  EXPECT_EQ(store().writeExactly(at("Seed/x013.bin"), Bytes{7}).reason, kSeedFileRefusal);
-  EXPECT_EQ(store().writeExactly(at("Clean/notes.txt"), Bytes{7}).reason, kSourceFolderRefusal);
+  EXPECT_EQ(store().writeExactly(at("Seed/x013.bin"), Bytes{7}).kind, FailureKind::SeedFile);
+  EXPECT_EQ(store().writeExactly(at("Clean/notes.txt"), Bytes{7}).kind,
+            FailureKind::InSourceFolder);
+  EXPECT_EQ(store().refusalOfExactly(at("Clean/notes.txt"))->kind, FailureKind::InSourceFolder);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
 }
 #endif

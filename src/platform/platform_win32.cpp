@@ -170,13 +170,16 @@ struct Listing {
   }
 };
 
-std::optional<std::string> listInto(const std::filesystem::path& folder, Listing& listing) {
+std::optional<Failure> listInto(const std::filesystem::path& folder, Listing& listing) {
+  const auto cannotList = [](DWORD error) {
+    return Failure{FailureKind::FolderUnusable, "cannot list the folder: " + systemMessage(error)};
+  };
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((folder / L"*").wstring().c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    return "cannot list the folder: " + systemMessage(error);
+    return cannotList(error);
   }
   do {
     const std::wstring name = found.cFileName;
@@ -185,7 +188,7 @@ std::optional<std::string> listInto(const std::filesystem::path& folder, Listing
   } while (FindNextFileW(search, &found) != 0);
   const DWORD error = GetLastError();
   FindClose(search);
-  if (error != ERROR_NO_MORE_FILES) return "cannot list the folder: " + systemMessage(error);
+  if (error != ERROR_NO_MORE_FILES) return cannotList(error);
   return std::nullopt;
 }
 
@@ -201,13 +204,17 @@ struct FileRead {
 };
 
 FileRead readFile(const std::filesystem::path& file, bool follow) {
-  FileRead read{{ReadStatus::CannotOpen, {}, {}}, {}};
+  FileRead read{{ReadStatus::CannotOpen, {}, FailureKind::System, {}}, {}};
   const Handle in(CreateFileW(
       file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
       nullptr));
   if (!in) {
-    read.result.reason = systemMessage(GetLastError());
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      read.result.kind = FailureKind::NoFile;
+    }
+    read.result.reason = systemMessage(error);
     return read;
   }
   const auto information = informationOf(in.get());
@@ -215,22 +222,27 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
     read.result.reason = systemMessage(GetLastError());
     return read;
   }
+  const auto notAFile = [&](std::string reason) {
+    read.result.kind = FailureKind::NotAFile;
+    read.result.reason = std::move(reason);
+  };
   if ((information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    read.result.reason = "a symbolic link, not followed";
+    notAFile("a symbolic link, not followed");
     return read;
   }
   if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    read.result.reason = "a folder";
+    notAFile("a folder");
     return read;
   }
   if (GetFileType(in.get()) != FILE_TYPE_DISK) {
-    read.result.reason = "not a regular file";
+    notAFile("not a regular file");
     return read;
   }
   read.identity = identityOf(*information);
   const std::uint64_t size =
       (std::uint64_t{information->nFileSizeHigh} << 32) | information->nFileSizeLow;
   if (size > kLargestGameFile) {
+    read.result.kind = FailureKind::TooLarge;
     read.result.reason = tooLarge();
     return read;
   }
@@ -241,6 +253,7 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
     if (filled == bytes.size()) {
       if (bytes.size() > kLargestGameFile) {
         bytes.clear();
+        read.result.kind = FailureKind::TooLarge;
         read.result.reason = tooLarge();
         return read;
       }
@@ -255,6 +268,7 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
     }
     if (got == 0) {
       read.result.status = ReadStatus::Ok;
+      read.result.kind = FailureKind::None;
       break;
     }
     filled += got;
@@ -265,8 +279,8 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
 
 // Whether the folder at its final path is, or lies in, one of folders: it and each folder above
 // it, by identity, up to the root of its volume. A folder above that cannot be opened refuses.
-std::optional<std::string> liesInOneOf(const std::filesystem::path& finalPath,
-                                       const std::vector<FileIdentity>& folders) {
+std::optional<Failure> liesInOneOf(const std::filesystem::path& finalPath,
+                                   const std::vector<FileIdentity>& folders) {
   std::wstring current = finalPath.wstring();
   while (current.size() > 1 && current.back() == L'\\') current.pop_back();
   const std::size_t root = volumeRootLength(current + L'\\');
@@ -274,8 +288,13 @@ std::optional<std::string> liesInOneOf(const std::filesystem::path& finalPath,
     const std::wstring opened = current.size() < root ? current + L'\\' : current;
     const Handle folder = openFolder(opened, kShareAll);
     const auto information = folder ? informationOf(folder.get()) : std::nullopt;
-    if (!information) return "cannot check the folders above it: " + systemMessage(GetLastError());
-    if (contains(folders, identityOf(*information))) return std::string(kSourceFolderRefusal);
+    if (!information) {
+      return Failure{FailureKind::FolderUnusable,
+                     "cannot check the folders above it: " + systemMessage(GetLastError())};
+    }
+    if (contains(folders, identityOf(*information))) {
+      return Failure{FailureKind::InSourceFolder, std::string(kSourceFolderRefusal)};
+    }
     const std::size_t separator = current.rfind(L'\\');
     if (current.size() < root || separator == std::wstring::npos || separator + 1 < root) {
       return std::nullopt;  // the root of its volume
@@ -299,7 +318,7 @@ struct HeldFolder {
 
 struct Holding {
   std::unique_ptr<HeldFolder> held;
-  std::string problem;
+  Failure problem;
 };
 
 Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) {
@@ -309,21 +328,24 @@ Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) 
   if (!held->folder) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      return {nullptr, platform_shared::systemReason(ENOENT)};
+      return {nullptr, {FailureKind::NoFolder, platform_shared::systemReason(ENOENT)}};
     }
-    return {nullptr, "cannot open the folder: " + systemMessage(error)};
+    return {nullptr,
+            {FailureKind::FolderUnusable, "cannot open the folder: " + systemMessage(error)}};
   }
   const auto information = informationOf(held->folder.get());
   const auto finalPath = finalPathOf(held->folder.get());
   if (!information || !finalPath) {
-    return {nullptr, "cannot check the folder: " + systemMessage(GetLastError())};
+    return {
+        nullptr,
+        {FailureKind::FolderUnusable, "cannot check the folder: " + systemMessage(GetLastError())}};
   }
   if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return {nullptr, "not a folder"};
+    return {nullptr, {FailureKind::NoFolder, "not a folder"}};
   }
   held->identity = identityOf(*information);
   held->path = *finalPath;
-  if (const auto refusal = liesInOneOf(held->path, reach.folders)) return {nullptr, *refusal};
+  if (auto refusal = liesInOneOf(held->path, reach.folders)) return {nullptr, std::move(*refusal)};
   // One store at a time writes into a folder. The token is a semaphore of one named after the
   // folder's identity on its volume: the system drops it with the last run that has it open,
   // however that run ended, and unlike a mutex it also refuses a second store of one thread.
@@ -332,15 +354,19 @@ Holding holdFolder(const std::filesystem::path& path, const SourceReach& reach) 
                 information->dwVolumeSerialNumber,
                 static_cast<unsigned long long>(held->identity.file));
   held->token = Handle(CreateSemaphoreW(nullptr, 1, 1, name.data()));
-  if (!held->token) return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
+  const auto cannotLock = [] {
+    return Failure{FailureKind::FolderUnusable,
+                   "cannot lock the folder: " + systemMessage(GetLastError())};
+  };
+  if (!held->token) return {nullptr, cannotLock()};
   const DWORD waited = WaitForSingleObject(held->token.get(), 0);
-  if (waited == WAIT_TIMEOUT) return {nullptr, std::string(platform_shared::kAnotherRun)};
-  if (waited != WAIT_OBJECT_0) {
-    return {nullptr, "cannot lock the folder: " + systemMessage(GetLastError())};
+  if (waited == WAIT_TIMEOUT) {
+    return {nullptr, {FailureKind::AnotherRun, std::string(platform_shared::kAnotherRun)}};
   }
-  if (const auto problem = listInto(held->path, held->listing)) {
+  if (waited != WAIT_OBJECT_0) return {nullptr, cannotLock()};
+  if (auto problem = listInto(held->path, held->listing)) {
     ReleaseSemaphore(held->token.get(), 1, nullptr);
-    return {nullptr, *problem};
+    return {nullptr, std::move(*problem)};
   }
   return {std::move(held), {}};
 }
@@ -372,26 +398,32 @@ bool removeEntry(const std::filesystem::path& entry, const std::filesystem::path
   return removeFile(entry);
 }
 
-std::optional<std::string> replaceableRefusal(const std::filesystem::path& entry,
-                                              const SourceReach& reach) {
+std::optional<Failure> replaceableRefusal(const std::filesystem::path& entry,
+                                          const SourceReach& reach) {
   const Handle handle = openEntry(entry);
   if (!handle) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    return systemMessage(error);
+    return Failure{FailureKind::System, systemMessage(error)};
   }
   const auto information = informationOf(handle.get());
-  if (!information) return systemMessage(GetLastError());
+  if (!information) return Failure{FailureKind::System, systemMessage(GetLastError())};
   const DWORD attributes = information->dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    return "a symbolic link, not written through";
+    return Failure{FailureKind::Refused, "a symbolic link, not written through"};
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder";
-  if (GetFileType(handle.get()) != FILE_TYPE_DISK) return "not a regular file";
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Failure{FailureKind::NotAFile, "a folder"};
+  }
+  if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
+    return Failure{FailureKind::NotAFile, "not a regular file"};
+  }
   if (contains(reach.files, identityOf(*information))) {
-    return "a file the seed is made from links to it";
+    return Failure{FailureKind::Refused, "a file the seed is made from links to it"};
   }
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return platform_shared::systemReason(EACCES);
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return Failure{FailureKind::Refused, platform_shared::systemReason(EACCES)};
+  }
   return std::nullopt;
 }
 
@@ -401,8 +433,8 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
   const std::filesystem::path target = held.path / name;
   const bool made = std::find(held.made.begin(), held.made.end(), name) != held.made.end();
   if (!made) {
-    if (const auto refusal = replaceableRefusal(target, reach)) {
-      return {WriteStatus::CannotOpen, *refusal};
+    if (auto refusal = replaceableRefusal(target, reach)) {
+      return WriteResult::failed(WriteStatus::CannotOpen, std::move(*refusal));
     }
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them goes, not its target.
@@ -422,7 +454,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
   {
     const Handle out(CreateFileW(temporary.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out) return {WriteStatus::CannotOpen, systemMessage(GetLastError())};
+    if (!out) return {WriteStatus::CannotOpen, FailureKind::System, systemMessage(GetLastError())};
     std::size_t written = 0;
     while (written < bytes.size()) {
       DWORD put = 0;
@@ -438,13 +470,13 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
   }
   if (error != 0) {
     removeFile(temporary);
-    return {WriteStatus::Incomplete, systemMessage(error)};
+    return {WriteStatus::Incomplete, FailureKind::System, systemMessage(error)};
   }
   if (MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(),
                   MOVEFILE_REPLACE_EXISTING) == 0) {
     error = GetLastError();
     removeFile(temporary);
-    return {WriteStatus::CannotOpen, systemMessage(error)};
+    return {WriteStatus::CannotOpen, FailureKind::System, systemMessage(error)};
   }
   held.listing.entries.emplace(name, FILE_ATTRIBUTE_NORMAL);
   if (!made) held.made.push_back(name);
@@ -462,7 +494,7 @@ struct SourceFolder::State {
   std::string location;
   win32::Handle folder;
   win32::Listing listing;
-  std::optional<std::string> problem;
+  std::optional<Failure> problem;
   SourceReach reach;
 
   void open(const std::filesystem::path& given) {
@@ -471,20 +503,22 @@ struct SourceFolder::State {
     folder = win32::openFolder(given, win32::kShareAll);
     if (!folder) {
       const DWORD error = GetLastError();
-      problem = "cannot open the folder: " +
-                (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                     ? platform_shared::systemReason(ENOENT)
-                     : win32::systemMessage(error));
+      const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+      problem =
+          Failure{missing ? FailureKind::NoFolder : FailureKind::FolderUnusable,
+                  "cannot open the folder: " + (missing ? platform_shared::systemReason(ENOENT)
+                                                        : win32::systemMessage(error))};
       return;
     }
     const auto information = win32::informationOf(folder.get());
     const auto finalPath = win32::finalPathOf(folder.get());
     if (!information || !finalPath) {
-      problem = "cannot check the folder: " + win32::systemMessage(GetLastError());
+      problem = Failure{FailureKind::FolderUnusable,
+                        "cannot check the folder: " + win32::systemMessage(GetLastError())};
       return;
     }
     if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      problem = "cannot open the folder: not a folder";
+      problem = Failure{FailureKind::NoFolder, "cannot open the folder: not a folder"};
       return;
     }
     reach.folders.push_back(win32::identityOf(*information));
@@ -523,12 +557,16 @@ const SourceReach& SourceFolder::reach() const { return state_->reach; }
 
 std::string SourceFolder::location() const { return state_->location; }
 
-const std::optional<std::string>& SourceFolder::problem() const { return state_->problem; }
+const std::optional<Failure>& SourceFolder::problem() const { return state_->problem; }
 
 ReadResult SourceFolder::read(std::string_view path) {
-  if (state_->problem) return {ReadStatus::CannotOpen, {}, *state_->problem};
+  if (state_->problem) {
+    return {ReadStatus::CannotOpen, {}, state_->problem->kind, state_->problem->reason};
+  }
   const auto name = state_->listing.find(lastComponent(path));
-  if (!name) return {ReadStatus::CannotOpen, {}, platform_shared::systemReason(ENOENT)};
+  if (!name) {
+    return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, platform_shared::systemReason(ENOENT)};
+  }
   win32::FileRead read = win32::readFile(state_->path / *name, true);
   if (read.result.status != ReadStatus::CannotOpen &&
       !win32::contains(state_->reach.files, read.identity)) {
@@ -543,7 +581,7 @@ struct DiskFileStore::State {
   std::unique_ptr<GameFileSource> source;
   std::filesystem::path output;
   std::unique_ptr<HeldFolder> held;
-  std::optional<std::string> refusal;          // why the output folder could not be held
+  std::optional<Failure> refusal;              // why the output folder could not be held
   std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
   unsigned long process = GetCurrentProcessId();
 
@@ -551,7 +589,7 @@ struct DiskFileStore::State {
 
   // A refusal stands until release(): a run refused the folder never takes it later, when the
   // run that held it has let it go over a finished seed, to empty the files it has left.
-  std::optional<std::string> hold() {
+  std::optional<Failure> hold() {
     if (held) return std::nullopt;
     if (refusal) return refusal;
     win32::Holding holding = win32::holdFolder(output, source->reach());
@@ -577,7 +615,9 @@ DiskFileStore::~DiskFileStore() = default;
 
 ReadResult DiskFileStore::read(std::string_view path) {
   const auto route = routeToolPath(path);
-  if (!route) return {ReadStatus::CannotOpen, {}, "not a path of Clean or Seed"};
+  if (!route) {
+    return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, "not a path of Clean or Seed"};
+  }
   if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
@@ -592,9 +632,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto route = routeToolPath(path);
   if (!route || route->folder == ToolFolder::Clean) {
-    return {WriteStatus::CannotOpen, std::string(platform_shared::kOnlyRead)};
+    return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
   }
-  if (const auto problem = state_->hold()) return {WriteStatus::CannotOpen, *problem};
+  if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
   const auto existing = held.listing.find(route->name);
   return win32::replaceIn(held, existing ? *existing : std::string(route->name), bytes,
@@ -617,10 +657,12 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
   const win32::Handle folder = win32::openFolder(folders.existing, win32::kShareAll);
   const auto finalPath = folder ? win32::finalPathOf(folder.get()) : std::nullopt;
   if (!finalPath) {
-    return {folders.existing.string() + ": " + win32::systemMessage(GetLastError()), {}};
+    return {Failure{FailureKind::FolderUnusable,
+                    folders.existing.string() + ": " + win32::systemMessage(GetLastError())},
+            {}};
   }
-  if (const auto refusal = win32::liesInOneOf(*finalPath, state_->source->reach().folders)) {
-    return {*refusal, {}};
+  if (auto refusal = win32::liesInOneOf(*finalPath, state_->source->reach().folders)) {
+    return {std::move(refusal), {}};
   }
   return platform_shared::makeFolders(folders, output);
 }
@@ -628,7 +670,7 @@ DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
 namespace win32 {
 
 struct ExactPlace {
-  std::optional<std::string> refusal;
+  std::optional<Failure> refusal;
   std::filesystem::path folder;  // final path
   FileIdentity identity;
   std::string name;
@@ -639,7 +681,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   ExactPlace place;
   place.name = file.filename().string();
   if (place.name.empty() || place.name == "." || place.name == "..") {
-    place.refusal = "not the name of a file";
+    place.refusal = Failure{FailureKind::NotAFile, "not the name of a file"};
     return place;
   }
   std::filesystem::path parent = file.parent_path();
@@ -648,7 +690,11 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   const auto information = folder ? informationOf(folder.get()) : std::nullopt;
   const auto finalPath = folder ? finalPathOf(folder.get()) : std::nullopt;
   if (!information || !finalPath) {
-    place.refusal = parent.string() + ": " + systemMessage(GetLastError());
+    const DWORD error = GetLastError();
+    place.refusal = Failure{error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                                ? FailureKind::NoFolder
+                                : FailureKind::FolderUnusable,
+                            parent.string() + ": " + systemMessage(error)};
     return place;
   }
   place.identity = identityOf(*information);
@@ -659,13 +705,16 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
   }
   // The system drops dots and blanks at a name's end: "X013.BIN." is X013.BIN.
   if (place.name.back() == '.' || place.name.back() == ' ') {
-    place.refusal = "a name that ends in a dot or a blank, which Windows takes for another name";
+    place.refusal = Failure{FailureKind::Refused,
+                            "a name that ends in a dot or a blank, which Windows takes for another "
+                            "name"};
     return place;
   }
   const Handle seed = openFolder(output, kShareAll);
   const auto seedInformation = seed ? informationOf(seed.get()) : std::nullopt;
   if (!seedInformation) {
-    place.refusal = "cannot check the output folder: " + systemMessage(GetLastError());
+    place.refusal = Failure{FailureKind::FolderUnusable,
+                            "cannot check the output folder: " + systemMessage(GetLastError())};
     return place;
   }
   if (identityOf(*seedInformation) == place.identity) {
@@ -680,7 +729,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
       seedFile = gameInformation && identityOf(*gameInformation) == identityOf(*targetInformation);
     }
     if (seedFile) {
-      place.refusal = std::string(kSeedFileRefusal);
+      place.refusal = Failure{FailureKind::SeedFile, std::string(kSeedFileRefusal)};
       return place;
     }
   }
@@ -690,7 +739,7 @@ ExactPlace exactPlace(const std::filesystem::path& file, const SourceReach& reac
 
 }  // namespace win32
 
-std::optional<std::string> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
+std::optional<Failure> DiskFileStore::refusalOfExactly(const std::filesystem::path& file) {
   return win32::exactPlace(file, state_->source->reach(), state_->output).refusal;
 }
 
@@ -698,12 +747,12 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
                                         std::span<const std::uint8_t> bytes) {
   const SourceReach& reach = state_->source->reach();
   const win32::ExactPlace place = win32::exactPlace(file, reach, state_->output);
-  if (place.refusal) return {WriteStatus::CannotOpen, *place.refusal};
+  if (place.refusal) return WriteResult::failed(WriteStatus::CannotOpen, *place.refusal);
   if (state_->held && state_->held->identity == place.identity) {
     return win32::replaceIn(*state_->held, place.name, bytes, reach, state_->process);
   }
   win32::Holding holding = win32::holdFolder(place.folder, reach);
-  if (!holding.held) return {WriteStatus::CannotOpen, holding.problem};
+  if (!holding.held) return WriteResult::failed(WriteStatus::CannotOpen, holding.problem);
   const WriteResult result =
       win32::replaceIn(*holding.held, place.name, bytes, reach, state_->process);
   win32::releaseHeld(holding.held);

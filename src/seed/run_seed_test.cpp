@@ -141,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                      : "cannot open the folder: Not a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+// Clean and clean side by side: the run cannot tell which holds the game files, and says so
+// rather than calling either empty.
+TEST_F(RunSeedTest, TwoCleanFoldersAreNamedNotCalledEmpty) {
+  std::filesystem::create_directories(at("clean"));
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(console.problems, Transcript{(folder.path() / "Clean").lexically_normal().string() +
+                                         ": two entries for one name in " + folder.path().string() +
+                                         ": Clean and clean"});
+}
+#endif
+
 // While a finished run waits at its closing line, a second run may write into the folder.
 class SecondRunAtThePause final : public RecordingConsole {
  public:
@@ -150,7 +162,7 @@ class SecondRunAtThePause final : public RecordingConsole {
     DiskFileStore second(folder_);
     secondRun = second.write("Seed\\NOTE.TXT", std::vector<std::uint8_t>{1});
   }
-  WriteResult secondRun{WriteStatus::CannotOpen, "no pause"};
+  WriteResult secondRun{WriteStatus::CannotOpen, FailureKind::System, "no pause"};
 
  private:
   std::filesystem::path folder_;

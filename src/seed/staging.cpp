@@ -59,13 +59,12 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
 // would only lose the last seed, and 78 waits would tell no more than one line.
 void reportNoGameFiles(FileStore& disk, SeedRun& run, const ReadResult& first) {
   const std::string clean = disk.locationOf("Clean");
-  // The first file's reason names a folder that cannot be opened; of a folder that can, it
-  // would only say that its first file is missing.
+  // A source that cannot be read at all says why with every file; of a folder that can, the
+  // first file's reason would only say that this file is missing.
+  const bool wholeSource = isFolderFailure(first.kind) || first.kind == FailureKind::TwoEntries ||
+                           first.kind == FailureKind::UnreadableImage;
   run.console.printProblem(clean + ": " +
-                           (first.reason.starts_with("cannot open the folder") ||
-                                    first.reason.starts_with("cannot list the folder")
-                                ? first.reason
-                                : "none of the 78 game files is in it"));
+                           (wholeSource ? first.reason : "none of the 78 game files is in it"));
   run.console.printLine("NO GAME FILES in " + clean +
                         ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly in "
                         "that folder (make it if it is missing), then restart the .exe");

@@ -25,20 +25,24 @@ class FaultyStore : public MemoryFileStore {
     if (shortReads.contains(foldPath(path))) {
       result.status = ReadStatus::Incomplete;
       result.bytes.resize(result.bytes.size() / 2);
+      result.kind = FailureKind::System;
       result.reason = "Input/output error";
     }
     if (ambiguousReads.contains(foldPath(path))) {
-      return {
-          ReadStatus::Ambiguous, {}, "two entries for one name in Clean: X019.BIN and x019.bin"};
+      return {ReadStatus::Ambiguous,
+              {},
+              FailureKind::TwoEntries,
+              "two entries for one name in Clean: X019.BIN and x019.bin"};
     }
     return result;
   }
   WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
     if (unopenableWrites.contains(foldPath(path))) {
-      return {WriteStatus::CannotOpen, "Permission denied"};
+      return {WriteStatus::CannotOpen, FailureKind::Refused, "Permission denied"};
     }
     const WriteResult result = MemoryFileStore::write(path, bytes);
-    if (shortWrites.contains(foldPath(path))) return {WriteStatus::Incomplete, "No space left"};
+    if (shortWrites.contains(foldPath(path)))
+      return {WriteStatus::Incomplete, FailureKind::System, "No space left"};
     return result;
   }
   std::set<std::string> shortReads, ambiguousReads, shortWrites, unopenableWrites;
