@@ -6,13 +6,22 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "core/disc_image.h"
 #include "platform/image_files.h"
+#include "seed/classic_tool.h"
 #include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -52,7 +61,7 @@ std::uint64_t le32(const Bytes& bytes, std::size_t at) {
 }
 
 // A 32-bit field of ISO 9660 that is written both little- and big-endian.
-void putBothEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
+void putBothEndian(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) {
     bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     bytes[at + 7 - i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -185,6 +194,13 @@ struct DamageCase {
 
 constexpr std::string_view kRemake = "damaged dump: make the image again";
 constexpr std::string_view kCutShort = "the image is cut short";
+
+// The record of one file given another name of the same length.
+void renameRecord(Bytes& iso, std::string_view name, std::string_view other) {
+  ASSERT_EQ(name.size(), other.size());
+  std::copy(other.begin(), other.end(),
+            iso.begin() + static_cast<std::ptrdiff_t>(recordOf(iso, name) + 33));
+}
 
 std::uint8_t& headerByte(Bytes& raw, const Bytes& iso, std::string_view name, std::size_t at) {
   return raw[extentOf(iso, name) * kRawSectorSize + at];
@@ -354,6 +370,42 @@ const DamageCase kDamageCases[] = {
      .file = "X013.BIN",
      .status = ReadStatus::Ambiguous,
      .reason = {"X013.BIN is on the image twice: /X013.BIN and /BACKUP/X013.BIN"}},
+    // Two records of one name in one folder, whatever their version or letter case, are the name
+    // twice; only the records of a file stored in pieces share a name.
+    {.name = "SecondVersionOfANameInOneFolder",
+     .base = "root.iso",
+     .onIso = [](Bytes& iso) { renameRecord(iso, "X019.BIN;1", "X013.BIN;2"); },
+     .problems = {"X013.BIN is on the image twice: /X013.BIN;1 and /X013.BIN;2",
+                  "X019.BIN is not on the image"},
+     .file = "X013.BIN",
+     .status = ReadStatus::Ambiguous,
+     .reason = {"X013.BIN is on the image twice"}},
+    {.name = "SameRecordNameTwiceInOneFolder",
+     .base = "root.iso",
+     .raw = RawMode::Mode1,
+     .onIso = [](Bytes& iso) { renameRecord(iso, "X019.BIN;1", "X013.BIN;1"); },
+     .problems = {"X013.BIN is on the image twice: /X013.BIN;1 and /X013.BIN;1"},
+     .file = "X013.BIN",
+     .status = ReadStatus::Ambiguous,
+     .reason = {"X013.BIN is on the image twice"}},
+    {.name = "NameInOtherCaseTwiceInOneFolder",
+     .base = "root.iso",
+     .onIso = [](Bytes& iso) { renameRecord(iso, "X019.BIN;1", "x013.bin;1"); },
+     .problems = {"X013.BIN is on the image twice: /X013.BIN and /x013.bin"},
+     .file = "X013.BIN",
+     .status = ReadStatus::Ambiguous,
+     .reason = {"X013.BIN is on the image twice"}},
+    {.name = "FileStoredInTwoPieces",
+     .base = "root.iso",
+     .onIso =
+         [](Bytes& iso) {
+           iso[recordOf(iso, "X013.BIN;1") + 25] |= 0x80;  // another extent follows
+           renameRecord(iso, "X019.BIN;1", "X013.BIN;1");
+         },
+     .problems = {"/X013.BIN is stored in several pieces"},
+     .file = "X013.BIN",
+     .status = ReadStatus::Incomplete,
+     .reason = {"stored in several pieces", kRemake}},
     {.name = "NameMissing",
      .base = "missing.iso",
      .raw = RawMode::Mode1,
@@ -517,6 +569,205 @@ TEST_F(DiscImageTest, ADamagedSectorIsNamedByItsNumber) {
   EXPECT_TRUE(holds(opened.image->read("X013.BIN").reason,
                     "sector " + std::to_string(extent + 2) + " fails its error check (EDC)"));
 }
+
+// An ISO image made sector by sector as it is read, so that a tree of any size costs the test no
+// memory: below the root a chain of folders with 222-byte names, at its end large folders of
+// 4 MiB nested in one another, each listing 16 384 folders of 222-byte names, the first of them
+// the next large one.
+class CraftedTree final : public ImageBytes {
+ public:
+  CraftedTree(std::uint32_t chain, std::uint32_t large) : chain_(chain), large_(large) {}
+
+  std::uint64_t size() const override { return std::uint64_t{leaf() + 1} * kBlockSize; }
+
+  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    if (offset > size() || into.size() > size() - offset) return "past the end";
+    std::array<std::uint8_t, kBlockSize> block{};
+    for (std::size_t done = 0; done < into.size();) {
+      const std::uint64_t at = offset + done;
+      fillSector(static_cast<std::uint32_t>(at / kBlockSize), block);
+      const std::size_t from = at % kBlockSize;
+      const std::size_t n = std::min(kBlockSize - from, into.size() - done);
+      std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(from), n,
+                  into.begin() + static_cast<std::ptrdiff_t>(done));
+      done += n;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint32_t kRoot = 18;
+  static constexpr std::uint32_t kLargeSectors = 2048;  // 4 MiB
+  static constexpr std::size_t kRecord = 255;           // a 222-byte name
+
+  std::uint32_t firstLarge() const { return kRoot + chain_ + 1; }
+  std::uint32_t leaf() const { return firstLarge() + large_ * kLargeSectors; }
+
+  static void putFolderRecord(std::span<std::uint8_t> record, std::uint32_t extent,
+                              std::uint32_t bytes, std::size_t nameLength) {
+    record[0] = static_cast<std::uint8_t>(33 + nameLength);
+    putBothEndian(record, 2, extent);
+    putBothEndian(record, 10, bytes);
+    record[25] = 0x02;
+    record[32] = static_cast<std::uint8_t>(nameLength);
+    std::fill_n(record.begin() + 33, nameLength, nameLength == 1 ? 0 : 'D');
+  }
+
+  void fillSector(std::uint32_t sector, std::span<std::uint8_t> block) const {
+    std::fill(block.begin(), block.end(), 0);
+    constexpr std::string_view kStandard = "CD001";
+    if (sector == 16 || sector == 17) {
+      block[0] = sector == 16 ? 1 : 255;
+      std::copy(kStandard.begin(), kStandard.end(), block.begin() + 1);
+      block[6] = 1;
+      block[128] = block[131] = 0;
+      block[129] = block[130] = 0x08;  // blocks of 2048 bytes, both byte orders
+      if (sector == 16) putFolderRecord(block.subspan(156, 34), kRoot, kBlockSize, 1);
+    } else if (sector >= kRoot && sector < firstLarge()) {
+      const std::uint32_t next = sector + 1 < firstLarge() ? sector + 1 : firstLarge();
+      const bool large = sector + 1 == firstLarge() && large_ > 0;
+      putFolderRecord(block, large || sector + 1 < firstLarge() ? next : leaf(),
+                      large ? kLargeSectors * kBlockSize : kBlockSize, 222);
+    } else if (sector >= firstLarge() && sector < leaf()) {
+      const std::uint32_t within = (sector - firstLarge()) % kLargeSectors;
+      const std::uint32_t nextLarge = sector - within + kLargeSectors;
+      for (std::size_t i = 0; i < kBlockSize / kRecord; ++i) {
+        const bool toNext = within == 0 && i == 0 && nextLarge < leaf();
+        putFolderRecord(block.subspan(i * kRecord, kRecord), toNext ? nextLarge : leaf(),
+                        toNext ? kLargeSectors * kBlockSize : kBlockSize, 222);
+      }
+    }
+  }
+
+  std::uint32_t chain_;
+  std::uint32_t large_;
+};
+
+class CraftedTreeFiles final : public ImageFiles {
+ public:
+  CraftedTreeFiles(std::uint32_t chain, std::uint32_t large) : chain_(chain), large_(large) {}
+  OpenedImageFile openFirst() override {
+    return {std::make_unique<CraftedTree>(chain_, large_), {}};
+  }
+  OpenedImageFile openBeside(std::string_view) override { return {nullptr, "no such file"}; }
+
+ private:
+  std::uint32_t chain_;
+  std::uint32_t large_;
+};
+
+#ifndef _WIN32
+// A number of kB from the process's own status, "VmRSS:  1234 kB".
+std::uint64_t statusKilobytes(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field) && line[field.size()] == ':')
+      return std::stoull(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+#endif
+
+struct TreeOutcome {
+  std::string problem;
+  std::optional<std::uint64_t> grown;  // how far the resident memory grew, in bytes, where known
+};
+
+// The crafted tree opened: on Linux in a process of its own, whose peak of resident memory
+// tells what the opening held at most.
+TreeOutcome openCraftedTree(std::uint32_t chain, std::uint32_t large) {
+  const auto open = [&] {
+    CraftedTreeFiles files(chain, large);
+    const OpenedDiscImage opened = openDiscImage(files);
+    return opened.image ? std::string("opened") : opened.problem;
+  };
+#ifdef _WIN32
+  return {open(), std::nullopt};
+#else
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {"no pipe", std::nullopt};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    const std::uint64_t before = statusKilobytes("VmRSS");
+    std::string problem;
+    try {
+      problem = open();
+    } catch (...) {
+      ::_exit(1);
+    }
+    const std::string report =
+        std::to_string((statusKilobytes("VmHWM") - before) * 1024) + "\n" + problem;
+    const bool sent =
+        ::write(pipe[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  std::string report;
+  std::array<char, 4096> chunk{};
+  for (ssize_t got; (got = ::read(pipe[0], chunk.data(), chunk.size())) > 0;)
+    report.append(chunk.data(), static_cast<std::size_t>(got));
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const auto line = report.find('\n');
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || line == std::string::npos) {
+    return {"the opening ended the process (status " + std::to_string(status) + ")", std::nullopt};
+  }
+  return {report.substr(line + 1), std::stoull(report.substr(0, line))};
+#endif
+}
+
+TEST(CraftedTreeTest, AWideTreeDeepDownIsRefusedInLittleMemory) {
+  // 48 folders of long names, then 65 536 folders below them before the reader gives up: were
+  // each to keep its whole path, that would be over 700 MiB.
+  const TreeOutcome outcome = openCraftedTree(48, 15);
+  EXPECT_TRUE(holds(outcome.problem, "the image holds more than 65536 folders: damaged dump"));
+  if (outcome.grown) {
+    EXPECT_LT(*outcome.grown, std::uint64_t{40} << 20);
+  }
+  // Without the wide folders the same chain is read to its end.
+  EXPECT_EQ(openCraftedTree(48, 0).problem, "opened");
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+TEST(CraftedTreeTest, ClassicToolOutOfMemoryWhileOpeningAnImageSaysSoInOneLine) {
+  test::TempFolder folder;
+  {
+    CraftedTree tree(0, 1);  // a folder of 4 MiB to read
+    Bytes bytes(tree.size());
+    ASSERT_EQ(tree.readAt(0, bytes), std::nullopt);
+    test::writeFile(folder.path() / "game.iso", bytes);
+  }
+  const std::filesystem::path err = folder.path() / "err.txt";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Far less address space than the folder needs, enough for everything else.
+    const rlimit limit{(statusKilobytes("VmSize") + 1024) * 1024, RLIM_INFINITY};
+    test::RecordingConsole console;
+    std::ostringstream out;
+    std::ostringstream lines;
+    constexpr std::string_view kArguments[] = {"game.iso"};
+    int status = 99;  // no limit set
+    try {
+      if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+        status = runClassicTool(kArguments, {folder.path(), [] { return 5u; }, false, {}}, console,
+                                out, lines);
+      }
+    } catch (...) {
+      status = 98;  // what the tool let escape would have ended it with the runtime's abort
+    }
+    std::ofstream(err) << lines.str();
+    ::_exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Bytes said = test::readFile(err);
+  EXPECT_EQ(std::string(said.begin(), said.end()), "ostravale-randomizer: out of memory\n");
+}
+#endif
 
 }  // namespace
 }  // namespace ostravale

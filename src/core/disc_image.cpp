@@ -156,10 +156,12 @@ struct SectorFault {
 
 // One place of a game file's name in the directory tree.
 struct Place {
-  std::string path;  // "/DATA/X013.BIN"
+  std::string path;      // "/DATA/X013.BIN"
+  std::string recorded;  // "/DATA/X013.BIN;1", as its folder records it
   std::uint64_t extent = 0;
   std::uint64_t size = 0;
-  std::string problem;  // why it cannot be read, found while opening; empty when it can
+  std::string problem;     // why it cannot be read, found while opening; empty when it can
+  bool continued = false;  // its last record says that another extent of the file follows
 };
 
 struct GameSlot {
@@ -311,8 +313,9 @@ struct DiscImage::State {
 
   std::optional<std::string> readVolume();
   std::optional<std::string> walkTree(std::uint64_t rootExtent, std::uint64_t rootSize);
-  void noteFile(const std::string& path, std::span<const std::uint8_t> record,
-                const std::string& name, std::uint64_t extent, std::uint64_t size);
+  void noteFile(const std::string& folder, std::span<const std::uint8_t> record,
+                const std::string& name, const std::string& recorded, std::uint64_t extent,
+                std::uint64_t size);
   void listProblems();
 };
 
@@ -343,20 +346,28 @@ constexpr std::uint8_t kMoreExtentsFlag = 0x80;
 
 }  // namespace
 
-void DiscImage::State::noteFile(const std::string& path, std::span<const std::uint8_t> record,
-                                const std::string& name, std::uint64_t extent, std::uint64_t size) {
+void DiscImage::State::noteFile(const std::string& folder, std::span<const std::uint8_t> record,
+                                const std::string& name, const std::string& recorded,
+                                std::uint64_t extent, std::uint64_t size) {
   const auto found = slotOf.find(foldPath(name));
   if (found == slotOf.end()) return;
   GameSlot& slot = slots[found->second];
-  // A file of several extents has one record for each, all of one path.
-  for (const Place& place : slot.places) {
-    if (place.path == path) return;
+  const std::string path = folder + "/" + name;
+  const bool continues = (record[25] & kMoreExtentsFlag) != 0;
+  // A file of several extents has one record for each, all of one path, every one but the last
+  // saying that more follow. Any other record of a name met before is that name a second time,
+  // whatever its version (X013.BIN;1 and X013.BIN;2), as a file in a second folder is.
+  for (Place& place : slot.places) {
+    if (place.path == path && place.continued) {
+      place.continued = continues;
+      return;
+    }
   }
   ++slot.placesFound;
   if (slot.places.size() == kMostPlaces) return;
-  Place place{path, extent, size, {}};
+  Place place{path, folder + "/" + recorded, extent, size, {}, continues};
   const std::string& where = path;
-  if ((record[25] & kMoreExtentsFlag) != 0) {
+  if (continues) {
     place.problem = where + " is stored in several pieces, which no game disc does: " +
                     std::string(kRemakeImage);
   } else if (record[26] != 0 || record[27] != 0) {
@@ -374,35 +385,53 @@ void DiscImage::State::noteFile(const std::string& path, std::span<const std::ui
 
 std::optional<std::string> DiscImage::State::walkTree(std::uint64_t rootExtent,
                                                       std::uint64_t rootSize) {
+  // Every folder met, walked or waiting to be, keeps its own name and the folder it lies in,
+  // never its whole path: whatever the tree, the walk holds at most kMostFolders names of at
+  // most 222 bytes each (under 15 MiB) and the records of one folder (kLargestFolder), and of
+  // each game file at most kMostPlaces paths.
   struct Folder {
     std::uint64_t extent;
     std::uint64_t size;
-    std::string path;  // "" for the root, "/DATA" below it
+    std::size_t parent;  // the folder it lies in; the root's is its own
     int depth;
+    std::string name;  // "" for the root
   };
-  std::vector<Folder> pending{{rootExtent, rootSize, "", 0}};
+  std::vector<Folder> folders{{rootExtent, rootSize, 0, 0, {}}};
+  // "" for the root, "/DATA/FIELD" below it.
+  const auto pathOf = [&folders](std::size_t index) {
+    std::vector<std::size_t> chain;
+    for (; index != 0; index = folders[index].parent) chain.push_back(index);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (path += '/') += folders[*it].name;
+    return path;
+  };
+  std::vector<std::size_t> pending{0};
   std::set<std::uint64_t> seen;
   std::uint64_t folderBytes = 0;
   std::vector<std::uint8_t> records;
   while (!pending.empty()) {
-    const Folder folder = std::move(pending.back());
+    const std::size_t index = pending.back();
     pending.pop_back();
-    const std::string shown = folder.path.empty() ? "/" : folder.path;
+    const Folder folder = folders[index];
+    const auto shown = [&] {
+      const std::string path = pathOf(index);
+      return path.empty() ? std::string("/") : path;
+    };
     const std::string damaged = ": " + std::string(kRemakeImage);
     if (!seen.insert(folder.extent).second) {
-      return "the folder " + shown + " leads back to a folder read before" + damaged;
+      return "the folder " + shown() + " leads back to a folder read before" + damaged;
     }
     if (folder.depth > kDeepestFolder) {
       return "the folders nest deeper than " + std::to_string(kDeepestFolder) +
-             " levels, down to " + shown + damaged;
+             " levels, down to " + shown() + damaged;
     }
     if (folder.size == 0 || folder.size > kLargestFolder) {
-      return "the folder " + shown + " is given as " + std::to_string(folder.size) + " bytes" +
+      return "the folder " + shown() + " is given as " + std::to_string(folder.size) + " bytes" +
              damaged;
     }
     const std::uint64_t sectors = sectorsFor(folder.size);
     if (folder.extent > track.sectors || sectors > track.sectors - folder.extent) {
-      return "the folder " + shown + ' ' + pastTheEnd(folder.extent, sectors, track.sectors) +
+      return "the folder " + shown() + ' ' + pastTheEnd(folder.extent, sectors, track.sectors) +
              ": " + std::string(kCutShort);
     }
     folderBytes += sectors * kBlock;
@@ -411,7 +440,7 @@ std::optional<std::string> DiscImage::State::walkTree(std::uint64_t rootExtent,
     }
     records.assign(sectors * kBlock, 0);
     if (const SectorFault fault = readSectors(folder.extent, sectors, records)) {
-      return "the folder " + shown + ": " + faultLine(fault);
+      return "the folder " + shown() + ": " + faultLine(fault);
     }
     const std::span<const std::uint8_t> data(records.data(), folder.size);
     const std::size_t firstChild = pending.size();
@@ -423,21 +452,22 @@ std::optional<std::string> DiscImage::State::walkTree(std::uint64_t rootExtent,
       }
       const auto record = parseRecord(data.subspan(at, sectorEnd - at));
       if (!record) {
-        return "the folder " + shown + " holds a damaged record at byte " + std::to_string(at) +
+        return "the folder " + shown() + " holds a damaged record at byte " + std::to_string(at) +
                damaged;
       }
       const auto recordBytes = data.subspan(at, data[at]);
       at += data[at];
       if (record->name.size() == 1 && record->name[0] <= 1) continue;  // "." and ".."
-      const std::string name = plainName(printable(record->name));
-      const std::string path = folder.path + "/" + name;
+      const std::string recorded = printable(record->name);
+      std::string name = plainName(recorded);
       if ((record->flags & kDirectoryFlag) != 0) {
-        if (seen.size() + pending.size() >= kMostFolders) {
+        if (folders.size() >= kMostFolders) {
           return "the image holds more than " + std::to_string(kMostFolders) + " folders" + damaged;
         }
-        pending.push_back({record->extent, record->size, path, folder.depth + 1});
-      } else {
-        noteFile(path, recordBytes, name, record->extent, record->size);
+        folders.push_back({record->extent, record->size, index, folder.depth + 1, std::move(name)});
+        pending.push_back(folders.size() - 1);
+      } else if (slotOf.contains(foldPath(name))) {
+        noteFile(pathOf(index), recordBytes, name, recorded, record->extent, record->size);
       }
     }
     // Its folders are walked in the order they are listed.
@@ -497,7 +527,12 @@ void DiscImage::State::listProblems() {
                      ": ";
       for (std::size_t i = 0; i < slot.places.size(); ++i) {
         if (i > 0) slot.problem += i + 1 == slot.places.size() ? " and " : ", ";
-        slot.problem += slot.places[i].path;
+        // Two records of one folder are told apart by their names as recorded.
+        const Place& place = slot.places[i];
+        const bool sameFolder =
+            std::count_if(slot.places.begin(), slot.places.end(),
+                          [&](const Place& other) { return other.path == place.path; }) > 1;
+        slot.problem += sameFolder ? place.recorded : place.path;
       }
     } else {
       slot.problem = slot.places.front().problem;

@@ -97,19 +97,27 @@ std::string nextStepAfterFailure(const std::filesystem::path& folder, bool files
 
 namespace {
 
-// One seed into store, and what to do next where the window would close on a failure.
-int runOneSeed(FileStore& store, const std::filesystem::path& folder, const ClassicSetting& setting,
-               Console& console, std::ostream& err) {
-  // A run that cannot have what it needs (memory, above all) says so in one line, never with
-  // the runtime's abort.
-  WatchingConsole watched(console);
-  int status = kExitFailure;
+// A run that cannot have what it needs (memory, above all) says so in one line, never with the
+// runtime's abort: called in the handler of what was thrown.
+void sayWhatStoppedTheRun(std::ostream& err) {
   try {
-    status = runSeed(store, watched, setting.clockSeed());
+    throw;
   } catch (const std::bad_alloc&) {
     err << "ostravale-randomizer: out of memory\n" << std::flush;
   } catch (const std::exception& error) {
     err << "ostravale-randomizer: " << error.what() << "\n" << std::flush;
+  }
+}
+
+// One seed into store, and what to do next where the window would close on a failure.
+int runOneSeed(FileStore& store, const std::filesystem::path& folder, const ClassicSetting& setting,
+               Console& console, std::ostream& err) {
+  WatchingConsole watched(console);
+  int status = kExitFailure;
+  try {
+    status = runSeed(store, watched, setting.clockSeed());
+  } catch (const std::exception&) {
+    sayWhatStoppedTheRun(err);
   }
   if (status == kExitFailure && setting.consoleOfItsOwn && !watched.saidWhereTheFilesGo) {
     console.printLine(nextStepAfterFailure(folder, watched.filesWereMissing));
@@ -136,10 +144,8 @@ int runFromImage(const std::filesystem::path& image, const ClassicSetting& setti
   return runOneSeed(store, folder, setting, console, err);
 }
 
-}  // namespace
-
-int runClassicTool(std::span<const std::string_view> arguments, const ClassicSetting& setting,
-                   Console& console, std::ostream& out, std::ostream& err) {
+int runArguments(std::span<const std::string_view> arguments, const ClassicSetting& setting,
+                 Console& console, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) {
     DiskFileStore store(setting.folder);
     return runOneSeed(store, setting.folder, setting, console, err);
@@ -166,6 +172,19 @@ int runClassicTool(std::span<const std::string_view> arguments, const ClassicSet
       << std::flush;
   if (setting.consoleOfItsOwn) console.pauseForKey();
   return kExitBadUsage;
+}
+
+}  // namespace
+
+int runClassicTool(std::span<const std::string_view> arguments, const ClassicSetting& setting,
+                   Console& console, std::ostream& out, std::ostream& err) {
+  // The folders and a disc image are opened here too, before a seed is run.
+  try {
+    return runArguments(arguments, setting, console, out, err);
+  } catch (const std::exception&) {
+    sayWhatStoppedTheRun(err);
+  }
+  return kExitFailure;
 }
 
 }  // namespace ostravale
