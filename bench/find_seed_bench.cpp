@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "bench/whole_process.h"
-#include "companion/find_seed.h"
 #include "companion/game_files.h"
+#include "companion/search_console.h"
+#include "companion/seed_search.h"
 #include "core/memory_file_store.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"

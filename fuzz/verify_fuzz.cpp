@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "companion/game_files.h"
+#include "companion/seed_rules.h"
 #include "companion/spoiler.h"
-#include "companion/verify.h"
 #include "fuzz/seed_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

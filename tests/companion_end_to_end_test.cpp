@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "companion/companion_test_support.h"
-#include "companion/find_seed.h"
+#include "companion/seed_search.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 

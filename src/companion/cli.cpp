@@ -13,6 +13,7 @@
 #include "companion/extract.h"
 #include "companion/find_seed.h"
 #include "companion/generate.h"
+#include "companion/seed_search.h"
 #include "companion/spoiler.h"
 #include "companion/time_text.h"
 #include "companion/verify.h"

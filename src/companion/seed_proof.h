@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "companion/find_seed.h"
 #include "companion/game_files.h"
-#include "companion/verify.h"
+#include "companion/seed_rules.h"
+#include "companion/seed_search.h"
 
 namespace ostravale {
 

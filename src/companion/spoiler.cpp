@@ -5,8 +5,9 @@
 
 #include "companion/command_folders.h"
 #include "companion/folder_store.h"
+#include "companion/search_console.h"
 #include "companion/seed_proof.h"
-#include "companion/verify.h"
+#include "companion/seed_rules.h"
 #include "core/exit_status.h"
 #include "core/tool_paths.h"
 #include "seed/write_places.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "companion/find_seed.h"
 #include "companion/game_files.h"
+#include "companion/seed_search.h"
 #include "companion/seed_spoiler.h"
 #include "core/file_store.h"
 

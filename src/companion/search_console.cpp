@@ -1,0 +1,86 @@
+#include "companion/search_console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <system_error>
+
+#include "companion/game_files.h"
+#include "companion/time_text.h"
+#include "core/staging_list.h"
+#include "core/tool_paths.h"
+
+namespace ostravale {
+
+std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder) {
+  std::optional<std::int64_t> newest;
+  for (std::string_view name : kStagingList) {
+    std::error_code ec;
+    const auto file = resolveToolPath(seedFolder, std::string(name) + ".BIN");
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (ec) continue;
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(
+        std::chrono::file_clock::to_sys(written).time_since_epoch());
+    if (!newest || seconds.count() > *newest) newest = seconds.count();
+  }
+  return newest;
+}
+
+ProgressLine::ProgressLine(std::ostream& err)
+    : err_(err), started_(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() { wipe(); }
+
+SearchProgress ProgressLine::drawer() {
+  return [this](std::uint64_t tried, std::uint64_t total) {
+    // Redrawn in place; spaces cover what a longer line before left.
+    const std::string line =
+        formatProgress(tried, total, std::chrono::steady_clock::now() - started_);
+    err_ << '\r' << line << std::string(shown_ > line.size() ? shown_ - line.size() : 0, ' ')
+         << std::flush;
+    shown_ = std::max(shown_, line.size());
+  };
+}
+
+void ProgressLine::wipe() {
+  if (shown_ > 0) err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+  shown_ = 0;
+}
+
+bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
+                   std::ostream& err) {
+  if (result.end == SearchEnd::NoThreadStarted) {
+    err << lineStart << "cannot start a thread to search with: " << result.threadFailure
+        << ": try again when fewer programs run\n";
+    return false;
+  }
+  if (result.threadsStarted < wanted) {
+    err << lineStart << "only " << result.threadsStarted << " of "
+        << counted(wanted, "thread", "threads") << " could be started (" << result.threadFailure
+        << "); the search ran on " << (result.threadsStarted == 1 ? "that one" : "those") << "\n";
+  }
+  return true;
+}
+
+std::string formatProgress(std::uint64_t tried, std::uint64_t total,
+                           std::chrono::steady_clock::duration elapsed) {
+  std::string line =
+      std::to_string(tried) + " of " + counted(total, "seed value", "seed values") + " tried";
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  if (tried == 0 || seconds <= 0) return line;
+  const double perSecond = static_cast<double>(tried) / seconds;
+  char rate[48];
+  if (perSecond >= 1e6) {
+    std::snprintf(rate, sizeof rate, "%.1f million", perSecond / 1e6);
+  } else {
+    std::snprintf(rate, sizeof rate, "%.0f", perSecond);
+  }
+  const double left = static_cast<double>(total - std::min(tried, total)) / perSecond;
+  line += ", " + std::string(rate) + " a second, " +
+          formatDuration(std::chrono::seconds{static_cast<std::int64_t>(std::ceil(left))}) +
+          " left";
+  return line;
+}
+
+}  // namespace ostravale

@@ -1,0 +1,128 @@
+#include "companion/seed_proof.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "companion/companion_test_support.h"
+#include "core/staging_list.h"
+#include "core/tool_paths.h"
+#include "seed/run_seed.h"
+#include "seed/staging.h"
+#include "tests/sample_clean.h"
+#include "tests/test_support.h"
+
+namespace ostravale {
+namespace {
+
+constexpr std::uint32_t kSampleSeedValue = 1766361600;
+
+
+SeedVerdict verdictOf(MemoryFileStore store, std::uint32_t centre,
+                      std::uint64_t window = kSeedValueCount) {
+  return judgeSeed(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"), centre,
+                   proofSettings(), window);
+}
+
+std::vector<std::string> linesOf(const SeedVerdict& verdict) {
+  std::vector<std::string> lines;
+  for (const Problem& problem : verdict.problems) lines.push_back(problemLine(problem));
+  return lines;
+}
+
+// Seed values 2^31 apart make the same seed: the one nearer the centre is named.
+TEST(SeedProofTest, SoundSeedIsNamedByItsSeedValueNearestTheCentre) {
+  struct Case {
+    std::uint32_t made;
+    std::uint32_t centre;
+    std::uint32_t named;
+  };
+  const Case cases[] = {
+      {kSampleSeedValue, kSampleSeedValue, kSampleSeedValue},
+      {kSampleSeedValue, kSampleSeedValue + 0x80000000u - 3, kSampleSeedValue + 0x80000000u},
+      {0, 0xFFFFFFF0u, 0},
+      {0xFFFFFFFFu, 5, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    const SeedVerdict verdict = verdictOf(sampleSeedStore(c.made), c.centre);
+    EXPECT_TRUE(verdict.sound()) << c.made;
+    EXPECT_EQ(verdict.search.seedValue, c.named) << c.made;
+    EXPECT_EQ(verdict.problemCount(), 0u) << c.made;
+  }
+}
+
+// Every file that differs between the seeds of 100 and 200, that of 100 in the seed of 200.
+std::vector<std::size_t> filesThatDifferBetween100And200() {
+  const MemoryFileStore seed100 = sampleSeedStore(100);
+  const MemoryFileStore seed200 = sampleSeedStore(200);
+  std::vector<std::size_t> files;
+  for (std::size_t i = 0; i < std::size(kStagingList); ++i) {
+    const std::string path = seedPath(kStagingList[i]);
+    if (*seed100.find(path) != *seed200.find(path)) files.push_back(i);
+  }
+  return files;
+}
+
+class TransplantTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Most transplants obey every rule. A search of every seed value for each would cost seconds of
+// every processor; the 2^24 candidates around 200 hold the seed whose roster the folder keeps,
+// whose run tells the file apart (RunVerifyTest and the spoiler's test search every seed value
+// for the code pairs of X013).
+TEST_P(TransplantTest, FileOfAnotherSeedIsNeverSound) {
+  const std::string path = seedPath(kStagingList[GetParam()]);
+  MemoryFileStore store = sampleSeedStore(200);
+  store.write(path, *sampleSeedStore(100).find(path));
+  const SeedVerdict verdict = verdictOf(store, 200, std::uint64_t{1} << 24);
+  EXPECT_FALSE(verdict.sound());
+  ASSERT_NE(verdict.problemCount(), std::nullopt);
+  EXPECT_GT(*verdict.problemCount(), 0u);
+  // Where the file obeys every rule, only the seed made again tells it apart.
+  if (verdict.rulesHold) {
+    EXPECT_EQ(verdict.search.end, SearchEnd::NoneMatched);
+    EXPECT_EQ(verdict.search.rosterSeedValue, 200u);
+    EXPECT_EQ(linesOf(verdict),
+              std::vector<std::string>{displayName(path) + ": from another seed"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsOf100And200, TransplantTest,
+                         ::testing::ValuesIn(filesThatDifferBetween100And200()),
+                         [](const auto& info) { return std::string(kStagingList[info.param]); });
+
+// The draws of the identity roster, every position drawing itself, then those of a seed value.
+class IdentityRosterThen final : public RandomSource {
+ public:
+  explicit IdentityRosterThen(std::uint32_t seedValue) : rest_(seedValue) {}
+  std::int32_t rand() override {
+    const std::int32_t draw = next_++;
+    if (draw < 11) return draw * rangeDivisor(11);
+    if (draw < 19) return (draw - 11) * rangeDivisor(8);
+    return rest_.rand();
+  }
+
+ private:
+  LcgRandom rest_;
+  std::int32_t next_ = 0;
+};
+
+// A seed obeys every rule whatever its draws; the identity roster is one that no seed value
+// shuffles, so that no file can be named.
+TEST(SeedProofTest, RosterThatNoSeedValueShufflesIsNamedAsSuch) {
+  MemoryFileStore store = sampleCleanStore();
+  test::RecordingConsole console;
+  IdentityRosterThen generator(200);
+  SeedRun run(store, console, generator);
+  stageGameFiles(store, run);
+  ASSERT_EQ(runPatchPhases(run).roster.earlyOrder, RosterOrders{}.earlyOrder);
+  const SeedVerdict verdict = verdictOf(store, 200);
+  EXPECT_TRUE(verdict.rulesHold);
+  EXPECT_FALSE(verdict.sound());
+  EXPECT_TRUE(verdict.rosterOfNoSeed());
+  EXPECT_EQ(verdict.problemCount(), 1u);
+  EXPECT_EQ(verdict.problems, std::vector<Problem>{});
+}
+
+}  // namespace
+}  // namespace ostravale
