@@ -7,7 +7,6 @@
 namespace ostravale {
 namespace {
 
-
 TEST(SearchConsoleTest, ProgressNamesTheCountThenTheRateAndTheTimeLeft) {
   using std::chrono::milliseconds;
   using std::chrono::seconds;

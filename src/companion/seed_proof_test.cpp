@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t kSampleSeedValue = 1766361600;
 
-
 SeedVerdict verdictOf(MemoryFileStore store, std::uint32_t centre,
                       std::uint64_t window = kSeedValueCount) {
   return judgeSeed(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"), centre,

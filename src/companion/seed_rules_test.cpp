@@ -21,7 +21,6 @@
 namespace ostravale {
 namespace {
 
-
 using test::pokeStoredByte;
 
 constexpr std::uint32_t kSeedValue = 1766361600;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 
@@ -357,8 +358,17 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   std::mutex mutex;
   std::condition_variable finishedChanged;
   unsigned finished = 0;
+  // What the first thread to fail threw (memory, above all), for the caller to throw again
+  // once every thread has ended: nothing thrown may leave a thread, where it would abort.
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  const auto keepFailure = [&] {  // called while handling what was thrown
+    failed = true;
+    const std::lock_guard lock(mutex);
+    if (!failure) failure = std::current_exception();
+  };
 
-  auto work = [&] {
+  auto search = [&] {
     Candidate candidate(*staged_);
     // True when the search is over at k.
     const auto tryCandidate = [&](std::uint64_t k) {
@@ -371,7 +381,7 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     };
     std::vector<std::uint32_t> values;
     std::vector<std::uint64_t> picked;
-    while (!settings.stop.stop_requested()) {
+    while (!settings.stop.stop_requested() && !failed.load()) {
       const std::uint64_t start = next.fetch_add(chunk);
       if (start >= window || start >= best.load()) break;
       const std::uint64_t end = std::min(start + chunk, window);
@@ -387,6 +397,13 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
       }
       tried.fetch_add(end - start);
     }
+  };
+  auto work = [&] {
+    try {
+      search();
+    } catch (...) {
+      keepFailure();
+    }
     const std::lock_guard lock(mutex);
     ++finished;
     finishedChanged.notify_one();
@@ -398,12 +415,17 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   for (unsigned i = 0; i < wanted; ++i) {
     try {
       workers.push_back(settings.startThread(work));
-    } catch (const std::system_error& failure) {
-      result.threadFailure = failure.what();
+    } catch (const std::system_error& refused) {
+      result.threadFailure = refused.what();
+      break;
+    } catch (...) {
+      // The threads started must still be ended and joined before this is thrown again.
+      keepFailure();
       break;
     }
   }
   result.threadsStarted = static_cast<unsigned>(workers.size());
+  if (workers.empty() && failure) std::rethrow_exception(failure);
   if (workers.empty()) {
     result.end = SearchEnd::NoThreadStarted;
     return result;
@@ -412,10 +434,16 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     std::unique_lock lock(mutex);
     while (!finishedChanged.wait_for(lock, std::chrono::milliseconds(100),
                                      [&] { return finished == result.threadsStarted; })) {
-      if (settings.progress) settings.progress(std::min(tried.load(), window), window);
+      try {
+        if (settings.progress) settings.progress(std::min(tried.load(), window), window);
+      } catch (...) {  // the lock is held here
+        failed = true;
+        if (!failure) failure = std::current_exception();
+      }
     }
   }
   for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
   if (settings.stop.stop_requested()) {
     result.end = SearchEnd::Stopped;
     return result;

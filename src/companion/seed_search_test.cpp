@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include "codepairs/code_pairs.h"
@@ -13,9 +15,24 @@
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
-namespace ostravale {
 namespace {
 
+// A thread that sets this runs out of memory at its next allocation, as it would under an
+// address-space limit: the search's threads are made to fail so.
+thread_local bool noMemoryHere = false;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (noMemoryHere) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace ostravale {
+namespace {
 
 TEST(SeedValuesTest, CandidatesAlternateAroundTheCentreAcrossEitherEndOfTheValues) {
   struct Case {
@@ -202,6 +219,40 @@ TEST_F(SeedSearchTest, SearchGoesOnWithTheThreadsThatStart) {
     if (c.startable > 0) {
       EXPECT_EQ(result.seedValue, kMadeWith);
     }
+  }
+}
+
+TEST_F(SeedSearchTest, LackOfMemoryInAThreadEndsTheSearchAndIsThrownToTheCaller) {
+  // No seed value makes these files: only the failure ends a search of every value.
+  test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
+                       (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
+  const SeedSearch search(clean(), target());
+  struct Case {
+    const char* what;
+    unsigned threads;
+    unsigned failing;  // the thread that runs out of memory, counted from 0; threads for none
+    bool progressFails;
+  };
+  const Case cases[] = {
+      {"the only thread", 1, 0, false},
+      {"the first of three", 3, 0, false},
+      {"the last of three", 3, 2, false},
+      {"the progress line, drawn by the caller", 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    std::atomic<unsigned> starts{0};
+    SearchSettings settings = threads(c.threads);
+    settings.startThread = [&](std::function<void()> work) {
+      const bool failing = starts++ == c.failing;
+      return startSystemThread([failing, work = std::move(work)] {
+        noMemoryHere = failing;
+        work();
+      });
+    };
+    if (c.progressFails)
+      settings.progress = [](std::uint64_t, std::uint64_t) { throw std::bad_alloc(); };
+    EXPECT_THROW(search.find(kMadeWith, kSeedValueCount, settings), std::bad_alloc) << c.what;
+    EXPECT_EQ(starts.load(), c.threads) << c.what;
   }
 }
 
