@@ -10,6 +10,7 @@
 #include "core/disc_image.h"
 #include "core/staging_list.h"
 #include "tests/disc_fixtures.h"
+#include "tests/memory_image_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ostravale::MemoryImageFiles files =

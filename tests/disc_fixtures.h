@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/disc_image.h"
+#include "tests/memory_image_files.h"
 
 // Disc images of the sample Clean files, for the tests, the fuzz corpus and the benchmark: the
 // ISO 9660 images come from a real writer (xorriso), the raw sectors around them from here.

@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 
+#include "core/cue_sheet.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 
@@ -29,8 +31,6 @@ constexpr std::size_t kMostPlaces = 8;  // places of one game name kept for the 
 constexpr std::uint64_t kLargestCueSheet = 64ull << 10;
 // Raw sectors read in one call: a game file of a few dozen sectors is one read.
 constexpr std::uint64_t kSectorsPerRead = 32;
-// Frames of a second of CD audio, by which a cue sheet counts sectors.
-constexpr std::uint32_t kFramesPerSecond = 75;
 // The address of the first sector of the first track: two seconds of lead-in come before it.
 constexpr std::uint32_t kFirstTrackAddress = 2 * kFramesPerSecond;
 
@@ -585,153 +585,6 @@ std::uint64_t DiscImage::bytesRead() const { return state_->bytesRead; }
 
 namespace {
 
-// One line of a cue sheet cut into its words; a quoted word keeps its spaces.
-struct CueLine {
-  std::vector<std::string> words;
-  std::string problem;
-};
-
-std::string upper(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
-
-CueLine cueWords(std::string_view line) {
-  CueLine cut;
-  std::size_t at = 0;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (at < line.size()) {
-    if (blank(line[at])) {
-      ++at;
-    } else if (line[at] == '"') {
-      const auto close = line.find('"', at + 1);
-      if (close == std::string_view::npos) {
-        cut.problem = "a quoted name without its closing quote";
-        return cut;
-      }
-      cut.words.emplace_back(line.substr(at + 1, close - at - 1));
-      at = close + 1;
-    } else {
-      const std::size_t begin = at;
-      while (at < line.size() && !blank(line[at])) ++at;
-      cut.words.emplace_back(line.substr(begin, at - begin));
-    }
-  }
-  return cut;
-}
-
-// "mm:ss:ff" as frames, or nullopt when it is none.
-std::optional<std::uint32_t> cueFrames(std::string_view text) {
-  std::array<std::uint32_t, 3> parts{};
-  std::size_t part = 0;
-  std::size_t digits = 0;
-  for (char c : text) {
-    if (c == ':') {
-      if (digits == 0 || ++part == parts.size()) return std::nullopt;
-      digits = 0;
-    } else if (c >= '0' && c <= '9' && digits < 3) {
-      parts[part] = parts[part] * 10 + static_cast<std::uint32_t>(c - '0');
-      ++digits;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (part != 2 || digits == 0 || parts[1] >= 60 || parts[2] >= kFramesPerSecond) {
-    return std::nullopt;
-  }
-  return (parts[0] * 60 + parts[1]) * kFramesPerSecond + parts[2];
-}
-
-struct CueTrack {
-  std::string number;
-  std::string mode;  // "MODE2/2352", "AUDIO", ...
-  std::size_t file = 0;
-  std::optional<std::uint32_t> pregapStart;  // INDEX 00
-  std::optional<std::uint32_t> start;        // INDEX 01
-};
-
-struct CueSheet {
-  std::vector<std::pair<std::string, std::string>> files;  // name and type
-  std::vector<CueTrack> tracks;
-  std::string problem;
-};
-
-CueSheet parseCueSheet(std::string_view text) {
-  CueSheet sheet;
-  std::size_t lineNumber = 0;
-  const auto fail = [&](std::string_view what) {
-    sheet.problem = "line " + std::to_string(lineNumber) + ": " + std::string(what);
-  };
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark of UTF-8
-  while (!text.empty()) {
-    ++lineNumber;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const CueLine cut = cueWords(line);
-    if (!cut.problem.empty()) {
-      fail(cut.problem);
-      return sheet;
-    }
-    if (cut.words.empty()) continue;
-    const std::string keyword = upper(cut.words[0]);
-    if (keyword == "FILE") {
-      // An unquoted name with spaces is every word between FILE and the type.
-      if (cut.words.size() < 3) {
-        fail("FILE without a name and a type");
-        return sheet;
-      }
-      std::string name = cut.words[1];
-      for (std::size_t i = 2; i + 1 < cut.words.size(); ++i) name += ' ' + cut.words[i];
-      sheet.files.emplace_back(std::move(name), upper(cut.words.back()));
-    } else if (keyword == "TRACK") {
-      if (sheet.files.empty()) {
-        fail("TRACK before any FILE");
-        return sheet;
-      }
-      if (cut.words.size() != 3) {
-        fail("TRACK without its number and mode");
-        return sheet;
-      }
-      sheet.tracks.push_back({cut.words[1], upper(cut.words[2]), sheet.files.size() - 1, {}, {}});
-    } else if (keyword == "INDEX") {
-      if (sheet.tracks.empty()) {
-        fail("INDEX before any TRACK");
-        return sheet;
-      }
-      const auto frames = cut.words.size() == 3 ? cueFrames(cut.words[2]) : std::nullopt;
-      if (!frames) {
-        fail("INDEX without a time of the form mm:ss:ff");
-        return sheet;
-      }
-      const std::string number = cut.words[1];
-      if (number == "0" || number == "00") sheet.tracks.back().pregapStart = frames;
-      if (number == "1" || number == "01") sheet.tracks.back().start = frames;
-    }
-  }
-  return sheet;
-}
-
-// Text of a cue sheet: no control characters but line ends and tabs, and a FILE line.
-bool looksLikeCueSheet(std::span<const std::uint8_t> head) {
-  for (std::uint8_t byte : head) {
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
-  }
-  std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    const auto first = line.find_first_not_of(" \t\xEF\xBB\xBF");
-    if (first != std::string_view::npos && upper(line.substr(first, 5)) == "FILE ") return true;
-  }
-  return false;
-}
-
 bool holdsStandardId(ImageBytes& file, DiscImage::State& state, std::uint64_t at) {
   std::array<std::uint8_t, 5> id{};
   if (file.size() < at + id.size() || state.readBytes(file, at, id)) return false;
@@ -861,46 +714,6 @@ OpenedDiscImage openDiscImage(ImageFiles& files) {
   if (auto problem = openTrack(*state, files, firstFile)) return {nullptr, *problem};
   if (auto problem = state->readVolume()) return {nullptr, state->format + ", but " + *problem};
   return {std::unique_ptr<DiscImage>(new DiscImage(std::move(state))), {}};
-}
-
-namespace {
-
-class MemoryImageBytes : public ImageBytes {
- public:
-  explicit MemoryImageBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
-      : bytes_(std::move(bytes)) {}
-
-  std::uint64_t size() const override { return bytes_->size(); }
-
-  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
-    if (offset > bytes_->size() || into.size() > bytes_->size() - offset) {
-      return std::string("the file ends before the bytes asked for");
-    }
-    std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
-    return std::nullopt;
-  }
-
- private:
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
-};
-
-}  // namespace
-
-MemoryImageFiles::MemoryImageFiles(std::string firstName, std::vector<std::uint8_t> first)
-    : first_(foldPath(firstName)) {
-  add(firstName, std::move(first));
-}
-
-void MemoryImageFiles::add(std::string_view name, std::vector<std::uint8_t> bytes) {
-  files_[foldPath(name)] = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-}
-
-OpenedImageFile MemoryImageFiles::openFirst() { return openBeside(first_); }
-
-OpenedImageFile MemoryImageFiles::openBeside(std::string_view name) {
-  const auto found = files_.find(foldPath(name));
-  if (found == files_.end()) return {nullptr, "No such file or directory"};
-  return {std::make_unique<MemoryImageBytes>(found->second), {}};
 }
 
 }  // namespace ostravale

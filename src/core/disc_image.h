@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -100,22 +99,5 @@ struct OpenedDiscImage {
 // track), a raw image of 2352-byte sectors (Mode 1, or Mode 2 Form 1) or an ISO 9660 image of
 // 2048-byte sectors. Reads the volume descriptors and the directories, nothing else.
 OpenedDiscImage openDiscImage(ImageFiles& files);
-
-// Image files held in memory, for the tests and the fuzz target. Names match whatever their
-// letter case and whichever of '/' and '\' separates them.
-class MemoryImageFiles : public ImageFiles {
- public:
-  MemoryImageFiles(std::string firstName, std::vector<std::uint8_t> first);
-
-  // Another file, for a cue sheet to name.
-  void add(std::string_view name, std::vector<std::uint8_t> bytes);
-
-  OpenedImageFile openFirst() override;
-  OpenedImageFile openBeside(std::string_view name) override;
-
- private:
-  std::string first_;
-  std::map<std::string, std::shared_ptr<const std::vector<std::uint8_t>>> files_;  // folded names
-};
 
 }  // namespace ostravale

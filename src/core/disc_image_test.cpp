@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/memory_image_files.h"
+
 namespace ostravale {
 namespace {
 
@@ -148,22 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "file my game (1).bin binary\r\n  track 1 mode2/2352\r\n    index 1 00:00:00\r\n",
                 "a cue sheet of a MODE2/2352 track in \"my game (1).bin\", but it ends before"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MemoryImageFilesTest, NamesMatchWhateverTheirCaseAndSeparator) {
-  MemoryImageFiles files("Game.cue", text("sheet"));
-  files.add("Sub\\Track 1.BIN", Bytes{1, 2, 3, 4});
-  const OpenedImageFile first = files.openFirst();
-  ASSERT_NE(first.bytes, nullptr);
-  EXPECT_EQ(first.bytes->size(), 5u);
-  const OpenedImageFile track = files.openBeside("sub/track 1.bin");
-  ASSERT_NE(track.bytes, nullptr);
-  Bytes middle(2);
-  EXPECT_EQ(track.bytes->readAt(1, middle), std::nullopt);
-  EXPECT_EQ(middle, (Bytes{2, 3}));
-  EXPECT_NE(track.bytes->readAt(3, middle), std::nullopt);  // one byte past the end
-  EXPECT_NE(track.bytes->readAt(~std::uint64_t{0}, middle), std::nullopt);
-  EXPECT_EQ(files.openBeside("track 1.bin").bytes, nullptr);
-}
 
 }  // namespace
 }  // namespace ostravale

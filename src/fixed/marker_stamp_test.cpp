@@ -25,20 +25,20 @@ class MarkerStampTest : public ::testing::Test {
   WholeFileImage image{store, report};
 };
 
-struct StampCase {
+struct MarkerStampBytesCase {
   std::int32_t offset;
   std::int32_t id;
   Bytes expected;
-  friend void PrintTo(const StampCase& c, std::ostream* out) {
+  friend void PrintTo(const MarkerStampBytesCase& c, std::ostream* out) {
     *out << "id " << c.id << " at " << c.offset;
   }
 };
 
 class MarkerStampCaseTest : public MarkerStampTest,
-                            public ::testing::WithParamInterface<StampCase> {};
+                            public ::testing::WithParamInterface<MarkerStampBytesCase> {};
 
 TEST_P(MarkerStampCaseTest, WritesIdBigEndianAndPattern) {
-  const StampCase& c = GetParam();
+  const MarkerStampBytesCase& c = GetParam();
   stampMarker(image, c.offset, c.id, "Seed\\X1S_RM01.BIN");
   EXPECT_EQ(contents(), c.expected);
   EXPECT_EQ(image.length(), 0);
@@ -46,11 +46,12 @@ TEST_P(MarkerStampCaseTest, WritesIdBigEndianAndPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, MarkerStampCaseTest,
-    ::testing::Values(StampCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-                      StampCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
-                      StampCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
-                      // Near the end only the bytes inside the file are written.
-                      StampCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
+    ::testing::Values(
+        MarkerStampBytesCase{0, 1952, {0x07, 0xA0, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+        MarkerStampBytesCase{1, 2047, {0xAA, 0x07, 0xFF, 0xDD, 0xEE, 0x01, 0x00, 0x00, 0x33}},
+        MarkerStampBytesCase{0, 200, {0x00, 0xC8, 0xCC, 0xDD, 0x01, 0x00, 0x00, 0x22, 0x33}},
+        // Near the end only the bytes inside the file are written.
+        MarkerStampBytesCase{5, 1552, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x06, 0x10, 0x22, 0x33}}));
 
 TEST_F(MarkerStampTest, StampPastEndCountsEveryByteOutside) {
   stampMarker(image, 5, 1552, "Seed\\X1S_RM01.BIN");

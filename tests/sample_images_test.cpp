@@ -23,6 +23,7 @@
 #include "platform/image_files.h"
 #include "seed/classic_tool.h"
 #include "tests/disc_fixtures.h"
+#include "tests/memory_image_files.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
