@@ -724,9 +724,12 @@ TEST(CraftedTreeTest, AWideTreeDeepDownIsRefusedInLittleMemory) {
   // each to keep its whole path, that would be over 700 MiB.
   const TreeOutcome outcome = openCraftedTree(48, 15);
   EXPECT_TRUE(holds(outcome.problem, "the image holds more than 65536 folders: damaged dump"));
+  // The address sanitizer keeps freed memory resident a while, to catch late uses.
+#ifndef __SANITIZE_ADDRESS__
   if (outcome.grown) {
     EXPECT_LT(*outcome.grown, std::uint64_t{40} << 20);
   }
+#endif
   // Without the wide folders the same chain is read to its end.
   EXPECT_EQ(openCraftedTree(48, 0).problem, "opened");
 }
