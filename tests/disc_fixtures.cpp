@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -142,6 +143,51 @@ std::optional<std::filesystem::path> discImagesFolder() {
   std::error_code ec;
   if (folder.empty() || !std::filesystem::exists(folder / "images.stamp", ec)) return std::nullopt;
   return folder;
+}
+
+std::optional<std::size_t> recordOf(std::span<const std::uint8_t> iso, std::string_view name) {
+  const bool folder = name.find(';') == std::string_view::npos;
+  const std::string_view bytes(reinterpret_cast<const char*>(iso.data()), iso.size());
+  const std::string pattern = static_cast<char>(name.size()) + std::string(name);
+  for (std::size_t at = bytes.find(pattern, 32); at != std::string_view::npos;
+       at = bytes.find(pattern, at + 1)) {
+    const std::size_t record = at - 32;
+    if (iso[record] >= 33 + name.size() && record % kBlockSize + iso[record] <= kBlockSize &&
+        ((iso[record + 25] & 2) != 0) == folder) {
+      return record;
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t extentOf(std::span<const std::uint8_t> iso, std::string_view name) {
+  const auto record = recordOf(iso, name);
+  if (!record) return 0;
+  const std::size_t at = *record + 2;
+  return iso[at] | iso[at + 1] << 8 | iso[at + 2] << 16 | std::size_t{iso[at + 3]} << 24;
+}
+
+std::optional<std::filesystem::path> writeDamagedImage(const std::filesystem::path& folder,
+                                                       std::string_view file,
+                                                       std::size_t sectorInFile) {
+  const auto images = discImagesFolder();
+  if (!images) return std::nullopt;
+  std::ifstream in(*images / "root.iso", std::ios::binary);
+  const std::vector<std::uint8_t> iso((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> raw = rawImage(iso, RawMode::Mode2Form1);
+  const std::size_t sector = extentOf(iso, std::string(file) + ";1") + sectorInFile;
+  raw[sector * kRawSectorSize + 24 + 100] ^= 0x10;
+  const auto write = [&](std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  };
+  write("bad.bin", raw);
+  const std::string sheet =
+      "FILE \"bad.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
+  write("bad.cue", std::span(reinterpret_cast<const std::uint8_t*>(sheet.data()), sheet.size()));
+  return folder / "bad.cue";
 }
 
 MemoryImageFiles fuzzImageFiles(std::span<const std::uint8_t> input) {

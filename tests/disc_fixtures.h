@@ -94,6 +94,21 @@ inline constexpr WholeImage kWholeImages[] = {
 // OSTRAVALE_DISC_IMAGES, else the folder the build was configured with.
 std::optional<std::filesystem::path> discImagesFolder();
 
+// Where the directory record of a file ("X013.BIN;1") or a folder ("DATA") starts in an ISO
+// image: the name follows its length at byte 33 of a record that fits its sector, which the
+// Joliet and Rock Ridge names do not. None when there is no such record.
+std::optional<std::size_t> recordOf(std::span<const std::uint8_t> iso, std::string_view name);
+
+// The first sector of the file or folder, as its record gives it (0 without a record).
+std::size_t extentOf(std::span<const std::uint8_t> iso, std::string_view name);
+
+// A cue sheet "bad.cue" and its raw Mode 2 "bad.bin", written into folder, of the image of the
+// sample files (root.iso of the images folder) with one byte of the file damaged (as
+// "X1MARY.BIN"), in its sector sectorInFile; the cue sheet's path, or none without the images.
+std::optional<std::filesystem::path> writeDamagedImage(const std::filesystem::path& folder,
+                                                       std::string_view file,
+                                                       std::size_t sectorInFile = 0);
+
 // A fuzz input of the image reader: byte 0 even, the rest is the image a player names; odd, the
 // rest is a cue sheet, a NUL byte, and the one .bin, "game.bin", that the sheet may name.
 MemoryImageFiles fuzzImageFiles(std::span<const std::uint8_t> input);

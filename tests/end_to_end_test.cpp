@@ -64,7 +64,7 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
   out.insert(out.end(), {"MISSING FILE X1Z_AS.BIN MISSING FILE",
                          "Copy X1Z_AS.BIN from Ostravale RT-50417(USA) CD to the Clean Folder then "
                          "restart the .exe "});
-  Lines err = {test::native("Clean/X1Z_AS.BIN") +
+  Lines err = {fullPath(folder.path() / "Clean" / "X1Z_AS.BIN") +
                ": cannot read: " + std::generic_category().message(ENOENT)};
   (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   out.emplace_back("COPY ERROR");
@@ -80,18 +80,19 @@ TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
   const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "");
   if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
   EXPECT_EQ(run->status, 1);
-  ASSERT_EQ(run->out.size(), 80u);
-  EXPECT_EQ(Lines(run->out.begin(), run->out.begin() + 78), Lines(78, "COPY ERROR"));
-  EXPECT_TRUE(run->out[78].starts_with("No seed was made: make a folder named Seed in "))
-      << run->out[78];
-  EXPECT_TRUE(run->out[78].ends_with(", beside this program, then run it again.")) << run->out[78];
-  EXPECT_EQ(run->out[79], kPauseMark);
-  EXPECT_EQ(run->err.size(), 78u);
+  // Standard output keeps its lines; standard error says once, naming the folder in full, what
+  // to make, before the wait.
+  Lines out(78, "COPY ERROR");
+  out.emplace_back(kPauseMark);
+  EXPECT_EQ(run->out, out);
+  const Lines err{"No Seed folder at " + fullPath(folder.path() / "Seed") +
+                  ": make a folder named Seed there, then run again."};
+  EXPECT_EQ(run->err, err);
 
   const ProgramRun prompt = runExecutable(folder.path());
   EXPECT_EQ(prompt.status, 1);
   EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
-  EXPECT_EQ(prompt.err, run->err);
+  EXPECT_EQ(prompt.err, err);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
 }
 
@@ -108,6 +109,38 @@ TEST(EndToEndTest, DiscImageGivenMakesTheSeedFromItsFiles) {
   EXPECT_TRUE(run.out.front().starts_with("Game files from ")) << run.out.front();
   EXPECT_NE(std::find(run.out.begin(), run.out.end(), std::string(kClosingLine)), run.out.end());
   EXPECT_EQ(snapshotFolder(folder.path() / "Seed").size(), std::size(kStagingList));
+}
+
+// Dropped on the icon, as a window of its own shows it: the .cue and its .bin files selected
+// together are the image, and a name that leads nowhere is named in full before the wait.
+TEST(EndToEndTest, DroppedOnTheIconIsReadAsThePlayerMeansIt) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "Seed");
+  const std::filesystem::path cue = *images / "Nested Game (Disc 1) (USA).cue";
+  const std::string selected = "\"" + (*images / "Nested Game (Track 1).bin").string() + "\" \"" +
+                               cue.string() + "\" \"" +
+                               (*images / "Nested Game (Track 2).bin").string() + "\"";
+  const auto dropped =
+      test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), selected);
+  if (!dropped) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
+  EXPECT_EQ(dropped->status, 0) << (dropped->err.empty() ? "" : dropped->err.front());
+  ASSERT_FALSE(dropped->out.empty());
+  EXPECT_EQ(dropped->out.front(), "Game files from " + fullPath(cue) + ", the seed into " +
+                                      fullPath(folder.path() / "Seed"));
+  EXPECT_EQ(snapshotFolder(folder.path() / "Seed").size(), std::size(kStagingList));
+
+  const auto before = snapshotFolder(folder.path());
+  const auto typo =
+      test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "nosuch.cue");
+  ASSERT_TRUE(typo);
+  EXPECT_EQ(typo->status, 2);
+  EXPECT_EQ(typo->out, Lines{std::string(kPauseMark)});
+  EXPECT_EQ(typo->err,
+            Lines{"ostravale-randomizer: no such file: " + fullPath(folder.path() / "nosuch.cue") +
+                  " (give the disc image: a .cue, .bin, .img or .iso file)"});
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
 
 TEST(EndToEndTest, VersionAndUnknownArgumentsLeaveTheFoldersAlone) {
@@ -163,10 +196,10 @@ TEST(EndToEndTest, AnotherUsersRunInAFolderItCannotOpenChangesNothing) {
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   const std::vector<std::uint8_t> err = test::readFile(folder.path() / "err.txt");
-  EXPECT_NE(std::string(err.begin(), err.end())
-                .find(systemPath("Seed\\X013.BIN") +
-                      ": cannot replace: cannot open the folder: Permission denied"),
-            std::string::npos);
+  // The folder refused every file alike: one line says so.
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            fullPath(folder.path() / "Seed") +
+                ": cannot open the folder: Permission denied: put that right, then run again.\n");
   std::filesystem::permissions(folder.path() / "Seed", std::filesystem::perms::owner_all);
   EXPECT_TRUE(snapshotFolder(folder.path() / "Seed").empty());
 }

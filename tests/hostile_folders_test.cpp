@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 #include "platform/platform.h"
+#include "seed/classic_tool.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -70,6 +72,15 @@ Snapshot snapshotOf(const std::filesystem::path& folder) {
   return files;
 }
 
+// The classic tool without arguments in folder, as the player runs it.
+int runClassic(const std::filesystem::path& folder, RecordingConsole& console) {
+  const ClassicSetting setting{folder, [] { return 8u; }, false};
+  std::ostringstream out, err;
+  const int status = runClassicTool({}, setting, console, out, err);
+  EXPECT_EQ(out.str() + err.str(), "");
+  return status;
+}
+
 class HostileFolderTest : public ::testing::TestWithParam<HostileCase> {
  protected:
   std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
@@ -88,7 +99,7 @@ TEST_P(HostileFolderTest, CleanReadsAsBeforeAndSeedNeverMixesTwoSeeds) {
   const Snapshot cleanBefore = snapshotOf(at("Clean"));
 
   RecordingConsole console;
-  EXPECT_EQ(runSeedInFolder(folder.path(), console, 8), 1);
+  EXPECT_EQ(runClassic(folder.path(), console), 1);
   bool said = false;
   const std::string problem = systemPath(c.problem);
   for (const std::string& line : console.problems) said = said || line.find(problem) != line.npos;
@@ -225,14 +236,15 @@ TEST(BindMountTest, SeedThatIsCleanMountedElsewhereIsNeverWritten) {
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "this machine allows no bind mount";
   const Snapshot cleanBefore = snapshotFolder(folder.path() / "Clean");
   RecordingConsole console;
-  const int status = runSeedInFolder(folder.path(), console, 8);
+  const int status = runClassic(folder.path(), console);
   const Snapshot cleanAfter = snapshotFolder(folder.path() / "Clean");
   (void)std::system(("umount '" + (folder.path() / "Seed").string() + "'").c_str());
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(cleanAfter == cleanBefore) << "Clean changed";
-  ASSERT_FALSE(console.problems.empty());
-  EXPECT_EQ(console.problems.front(), systemPath("Seed\\X013.BIN") +
-                                          ": cannot replace: " + std::string(kSourceFolderRefusal));
+  // One line for the folder, which every file met alike.
+  EXPECT_EQ(console.problems, std::vector<std::string>{fullPath(folder.path() / "Seed") + ": " +
+                                                       std::string(kSourceFolderRefusal) +
+                                                       ": put that right, then run again."});
 }
 #endif
 

@@ -69,23 +69,10 @@ void putBothEndian(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t 
   }
 }
 
-// Where the directory record of a file ("X013.BIN;1") or a folder ("DATA") starts in an ISO
-// image: the name follows its length at byte 33 of a record that fits its sector, which the
-// Joliet and Rock Ridge names do not.
 std::size_t recordOf(const Bytes& iso, std::string_view name) {
-  const bool folder = name.find(';') == std::string_view::npos;
-  const std::string_view bytes(reinterpret_cast<const char*>(iso.data()), iso.size());
-  const std::string pattern = static_cast<char>(name.size()) + std::string(name);
-  for (std::size_t at = bytes.find(pattern, 32); at != std::string_view::npos;
-       at = bytes.find(pattern, at + 1)) {
-    const std::size_t record = at - 32;
-    if (iso[record] >= 33 + name.size() && record % kBlockSize + iso[record] <= kBlockSize &&
-        ((iso[record + 25] & 2) != 0) == folder) {
-      return record;
-    }
-  }
-  ADD_FAILURE() << "no record of " << name;
-  return 0;
+  const auto record = fixtures::recordOf(iso, name);
+  if (!record) ADD_FAILURE() << "no record of " << name;
+  return record.value_or(0);
 }
 
 std::size_t extentOf(const Bytes& iso, std::string_view name) {

@@ -19,69 +19,66 @@
 #include "core/random.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
+#include "platform/image_files.h"
 #include "platform/platform.h"
+#include "seed/game_file_folders.h"
 #include "seed/run_seed.h"
 
 namespace ostravale {
 
 namespace {
 
-// Keeps the terminal for the seed value and fingerprint: the 78 name lines and the closing line
-// are left out, every other line of the run goes to err, where each failing file also has a
-// line of its own naming it in full and the reason.
+// Keeps the terminal for the seed value and fingerprint: the classic console's lines (the names,
+// MISSING FILE, COPY ERROR, ...) are the classic tool's words and are left out; each line on the
+// files that failed, which names the file in full and why, goes to err.
 class GenerateConsole final : public Console {
  public:
-  GenerateConsole(std::ostream& err, const GenerateOptions& options)
-      : err_(err), clean_(fullPath(options.clean)), seed_(fullPath(options.out)) {}
+  explicit GenerateConsole(std::ostream& err) : err_(err) {}
 
-  void printLine(std::string_view line) override {
-    if (line.starts_with("MISSING FILE ")) filesWereMissing = true;
-    if (line != kClosingLine && !isStagedName(line))
-      err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
-  }
+  void printLine(std::string_view) override {}
   void printProblem(std::string_view line) override {
-    err_ << kGenerateLine << inFull(line) << "\n" << std::flush;
+    err_ << kGenerateLine << line << "\n" << std::flush;
   }
   void pauseForKey() override {}
 
-  bool filesWereMissing = false;
-
  private:
-  static bool isStagedName(std::string_view line) {
-    for (std::string_view name : kStagingList) {
-      if (line == name) return true;
-    }
-    return false;
-  }
-
-  // The run names files by tool paths ("Seed/X019.BIN: ...", "READ ERROR Seed\\X013.BIN"); the
-  // player named the folders, so each path is shown in full.
-  std::string inFull(std::string_view line) const {
-    const std::string separator = systemPath("/");
-    std::string shown;
-    for (std::size_t at = 0; at < line.size();) {
-      bool replaced = false;
-      for (const auto& [folder, full] : {std::pair{std::string_view("Clean"), &clean_},
-                                         std::pair{std::string_view("Seed"), &seed_}}) {
-        const std::string_view rest = line.substr(at);
-        const bool wordStart = at == 0 || line[at - 1] == ' ';
-        if (wordStart && rest.starts_with(folder) && rest.size() > folder.size() &&
-            (rest[folder.size()] == '\\' || rest[folder.size()] == '/')) {
-          shown += *full + separator;
-          at += folder.size() + 1;
-          replaced = true;
-          break;
-        }
-      }
-      if (!replaced) shown += line[at++];
-    }
-    return shown;
-  }
-
   std::ostream& err_;
-  std::string clean_;
-  std::string seed_;
 };
+
+// The last line of a run that made no whole seed: whose trouble it is, and what to do.
+std::string failureLine(const GenerateOptions& options, const MadeSeed& made, bool cleanIsImage) {
+  const StagingOutcome& staging = made.staging;
+  const std::string out = fullPath(options.out);
+  const std::string clean = fullPath(options.clean);
+  if (staging.staged == Staged::NoGameFiles) {
+    if (staging.source) return clean + ": " + staging.source->reason + ": nothing was written";
+    const std::string none =
+        "none of the 78 game files is " + std::string(cleanIsImage ? "on " : "in ") + clean;
+    // Where the player gave the disc's folder rather than the one that holds the files.
+    if (const auto below = cleanIsImage ? std::nullopt : gameFilesBelow(options.clean)) {
+      return none + ": the game files are in " + fullPath(*below) +
+             ": give that folder to --clean; nothing was written";
+    }
+    return none + ": nothing was written";
+  }
+  if (staging.output) {
+    return "nothing was written into " + out + ": " + staging.output->reason +
+           (staging.output->kind == FailureKind::AnotherRun ? ": let it end, then run again"
+                                                            : ": give --out another folder");
+  }
+  if (!staging.unread.empty() || !made.report.shortFiles().empty()) {
+    return (cleanIsImage ? "the disc image " + clean +
+                               " cannot give the game files named above: make it again from the "
+                               "disc"
+                         : "the Clean folder " + clean +
+                               " cannot give the game files named above: copy them from the disc "
+                               "into it") +
+           ", then run again; the seed in " + out + " is incomplete, not to be used";
+  }
+  return "the seed in " + out +
+         " is not to be used: put right what the lines above say of its "
+         "files, then run again";
+}
 
 // The spoiler of the seed made, written as the seed's files are: replaced, never through a link.
 int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, const MadeSeed& made,
@@ -151,17 +148,12 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
 
   const std::uint32_t seedValue = options.seedValue.value_or(clockSeedValue());
   out << "seed value " << seedValue << "\n" << std::flush;
-  GenerateConsole console(err, options);
+  GenerateConsole console(err);
   LcgRandom generator(seedValue);
   // The run has read its files back: the seed in memory is the seed in the folder.
   MadeSeed seed = makeSeed(store, console, generator);
   if (seed.status != kExitSuccess) {
-    err << kGenerateLine << "the seed in " << fullPath(options.out)
-        << (console.filesWereMissing
-                ? " is incomplete: copy the missing files from the disc into " +
-                      fullPath(options.clean) + ", then run again"
-                : " is not to be used: put right what the lines above say, then run again")
-        << "\n";
+    err << kGenerateLine << failureLine(options, seed, isImageFile(options.clean)) << "\n";
     return kExitFailure;
   }
   out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;

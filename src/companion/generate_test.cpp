@@ -80,56 +80,106 @@ TEST(GenerateTest, WritesTheSpoilerAsJsonOrTextByItsName) {
   }
 }
 
-TEST(GenerateTest, MissingCleanFileFailsWithTheRunsLinesAndNoFingerprint) {
+// Its own lines, not the classic console's: each failing file by its full path, then whose
+// trouble it is and what to do.
+struct GenerateFailure {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);
+  std::string_view file;  // the file the first line names, below the test folder; none for
+                          // a run that found no game file and has its last line alone
+  std::string what;       // what the first line says of it
+  std::string last;       // the last line, with CLEAN and SEED for the folders' full paths
+  friend void PrintTo(const GenerateFailure& c, std::ostream* out) { *out << c.name; }
+};
+
+class GenerateFailureTest : public ::testing::TestWithParam<GenerateFailure> {};
+
+TEST_P(GenerateFailureTest, NamesTheFileAndBlamesWhereItBelongs) {
+  const GenerateFailure& c = GetParam();
   TempFolder folder;
   writeSampleFolder(folder.path());
-  std::filesystem::remove(folder.path() / "Clean" / "X1RINO.BIN");
+  c.arrange(folder.path());
   const Outcome outcome =
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "s.txt"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "seed value 5\n");
-  // Every line says which program wrote it; files by their full paths; at the end what to do.
-  const std::string clean = fullPath(folder.path() / "Clean");
-  EXPECT_EQ(outcome.err,
-            "ostravale generate: " + clean + test::native("/X1RINO.BIN") +
-                ": cannot read: " + std::generic_category().message(ENOENT) +
-                "\nostravale generate: MISSING FILE X1RINO.BIN MISSING FILE\n"
-                "ostravale generate: Copy X1RINO.BIN from Ostravale RT-50417(USA) CD to the "
-                "Clean Folder then restart the .exe \n"
-                "ostravale generate: COPY ERROR\n"
-                "ostravale generate: the seed in " +
-                fullPath(folder.path() / "Seed") +
-                " is incomplete: copy the missing files from the disc into " + clean +
-                ", then run again\n");
+  std::string last(c.last);
+  for (const auto& [word, folderName] : {std::pair{"CLEAN", "Clean"}, std::pair{"SEED", "Seed"}}) {
+    const std::string full = fullPath(folder.path() / folderName);
+    for (auto at = last.find(word); at != std::string::npos; at = last.find(word, at + full.size()))
+      last.replace(at, std::string_view(word).size(), full);
+  }
+  const std::string first =
+      c.file.empty() ? ""
+                     : "ostravale generate: " + fullPath(folder.path() / test::native(c.file)) +
+                           ": " + c.what + "\n";
+  EXPECT_EQ(outcome.err, first + "ostravale generate: " + last + "\n");
+  // The classic console's words stay the classic tool's.
+  for (const char* classic : {"MISSING FILE", "COPY ERROR", "SHORT FILE", "restart the .exe"})
+    EXPECT_EQ(outcome.err.find(classic), std::string::npos) << classic;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "s.txt"));
 }
 
-// The run's own lines name files of Seed by the tool's path; generate names the folder it wrote.
-TEST(GenerateTest, ShortFileIsNamedByItsFullPath) {
-  TempFolder folder;
-  writeSampleFolder(folder.path());
-  std::filesystem::resize_file(folder.path() / "Clean" / "X1MARY.BIN", 100);
-  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
-  EXPECT_EQ(outcome.status, 1);
-  const std::string line = "ostravale generate: SHORT FILE " + fullPath(folder.path() / "Seed") +
-                           test::native("/X1MARY.BIN") + ": ";
-  EXPECT_EQ(outcome.err.rfind(line, 0), 0u) << outcome.err;
-  EXPECT_NE(outcome.err.find(" writes past its end skipped\n"), std::string::npos) << outcome.err;
-}
+const std::string kNoSuchFile = std::generic_category().message(ENOENT);
+const std::string kCleanLacks =
+    "the Clean folder CLEAN cannot give the game files named above: copy them from the disc into "
+    "it, then run again; the seed in SEED is incomplete, not to be used";
 
-TEST(GenerateTest, CopyErrorFollowsTheLineThatNamesTheFile) {
+INSTANTIATE_TEST_SUITE_P(
+    Files, GenerateFailureTest,
+    ::testing::Values(
+        GenerateFailure{"MissingCleanFile",
+                        [](const auto& f) { std::filesystem::remove(f / "Clean" / "X1RINO.BIN"); },
+                        "Clean/X1RINO.BIN", "cannot read: " + kNoSuchFile, kCleanLacks},
+        GenerateFailure{
+            "ShortCleanFile",
+            [](const auto& f) { std::filesystem::resize_file(f / "Clean" / "X1MARY.BIN", 100); },
+            "Seed/X1MARY.BIN",
+            "4 writes past its end skipped: the game file it is copied from is "
+            "shorter than the disc's",
+            kCleanLacks},
+        GenerateFailure{
+            "SeedFileIsAFolder",
+            [](const auto& f) { std::filesystem::create_directories(f / "Seed" / "X019.BIN"); },
+            "Seed/X019.BIN", "cannot replace: a folder",
+            "the seed in SEED is not to be used: put right what the lines above say "
+            "of its files, then run again"},
+        // The seed in Seed was not touched: only Clean is blamed.
+        GenerateFailure{"EmptyCleanFolder",
+                        [](const auto& f) {
+                          std::filesystem::remove_all(f / "Clean");
+                          std::filesystem::create_directory(f / "Clean");
+                        },
+                        "", "", "none of the 78 game files is in CLEAN: nothing was written"},
+        GenerateFailure{"GameFilesOneFolderDown",
+                        [](const auto& f) {
+                          std::filesystem::rename(f / "Clean", f / "DATA");
+                          std::filesystem::create_directory(f / "Clean");
+                          std::filesystem::rename(f / "DATA", f / "Clean" / "DATA");
+                        },
+                        "", "",
+                        "none of the 78 game files is in CLEAN: the game files are in " +
+                            test::native("CLEAN/DATA") +
+                            ": give that folder to --clean; nothing was written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged image is named as the image holds the file, never as a file of a Clean folder, and
+// is the one to blame.
+TEST(GenerateTest, DamagedImageIsNamedByTheImageAndBlamed) {
   TempFolder folder;
-  writeSampleFolder(folder.path());
-  std::filesystem::create_directories(folder.path() / "Seed" / "X019.BIN");
-  const Outcome outcome = generate({5u, folder.path() / "Clean", folder.path() / "Seed", {}});
+  const auto image = fixtures::writeDamagedImage(folder.path(), "X1MARY.BIN");
+  if (!image) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  const Outcome outcome = generate({5u, *image, folder.path() / "Seed", {}});
   EXPECT_EQ(outcome.status, 1);
-  const std::string seed = fullPath(folder.path() / "Seed");
-  EXPECT_EQ(outcome.err, "ostravale generate: " + seed + test::native("/X019.BIN") +
-                             ": cannot replace: a folder\nostravale generate: COPY ERROR\n"
-                             "ostravale generate: the seed in " +
-                             seed +
-                             " is not to be used: put right what the lines above say, then run "
-                             "again\n");
+  const std::string line = "ostravale generate: " + fullPath(*image) + ": /X1MARY.BIN, sector ";
+  EXPECT_TRUE(outcome.err.starts_with(line)) << outcome.err;
+  EXPECT_NE(outcome.err.find("damaged dump: make the image again\n"), std::string::npos);
+  EXPECT_TRUE(outcome.err.ends_with(
+      "ostravale generate: the disc image " + fullPath(*image) +
+      " cannot give the game files named above: make it again from the disc, then run again; the "
+      "seed in " +
+      fullPath(folder.path() / "Seed") + " is incomplete, not to be used\n"))
+      << outcome.err;
 }
 
 TEST(GenerateTest, OutputInTheWayOfAFileIsBadUsage) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/tool_paths.h"
+
 namespace ostravale {
 
 // No game file of the disc comes near this size (the places the tool writes lie in their first
@@ -105,7 +107,7 @@ class FileStore {
 
   // Where a tool path such as "Clean" or "Seed\X013.BIN" leads, for the player's messages: the
   // full path on disk where the store knows it.
-  virtual std::string locationOf(std::string_view path) const { return std::string(path); }
+  virtual std::string locationOf(std::string_view path) const { return systemPath(path); }
 };
 
 }  // namespace ostravale

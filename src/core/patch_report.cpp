@@ -26,6 +26,14 @@ void PatchReport::writesSkipped(std::string_view path, std::int64_t count) {
   problemFor(path).skippedWrites += count;
 }
 
+std::vector<PatchReport::ShortFile> PatchReport::shortFiles() const {
+  std::vector<ShortFile> files;
+  for (const Problem& problem : order_) {
+    if (problem.skippedWrites > 0) files.push_back({problem.path, problem.skippedWrites});
+  }
+  return files;
+}
+
 std::vector<std::string> PatchReport::lines() const {
   std::vector<std::string> lines;
   for (const Problem& problem : order_) {

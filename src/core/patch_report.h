@@ -25,6 +25,14 @@ class PatchReport {
 
   bool hasProblems() const { return !order_.empty(); }
 
+  // A file shorter than the places the phases write in it, and how many writes were skipped.
+  struct ShortFile {
+    std::string path;
+    std::int64_t skippedWrites = 0;
+  };
+  // Every such file, in the order the files first went wrong.
+  std::vector<ShortFile> shortFiles() const;
+
   // One line per file, in the order the files first went wrong.
   std::vector<std::string> lines() const;
 

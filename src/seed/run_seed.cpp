@@ -43,7 +43,7 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
     if (run.report.isBlocked(path) || bytes == nullptr) continue;
     const WriteResult result = disk.write(path, *bytes);
     if (result.status != WriteStatus::Ok) {
-      run.console.printProblem(systemPath(path) + ": cannot replace: " + result.reason);
+      run.console.printProblem(disk.locationOf(path) + ": cannot replace: " + result.reason);
       run.report.writeFailed(path);
       continue;
     }
@@ -52,10 +52,10 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
   for (const std::string& path : written) {
     const ReadResult back = disk.read(path);
     if (back.status != ReadStatus::Ok) {
-      run.console.printProblem(systemPath(path) + ": cannot read back: " + back.reason);
+      run.console.printProblem(disk.locationOf(path) + ": cannot read back: " + back.reason);
       run.report.readFailed(path);
     } else if (back.bytes != *seed.find(path)) {
-      run.console.printProblem(systemPath(path) +
+      run.console.printProblem(disk.locationOf(path) +
                                ": changed after it was written: is another program " +
                                "writing into the folder?");
       run.report.changedAfterWrite(path);
@@ -71,18 +71,34 @@ int finishRun(SeedRun& run) {
   return kExitSuccess;
 }
 
+namespace {
+
+// The stdout line SHORT FILE names the copy; this one says where the trouble comes from.
+void reportShortFiles(const FileStore& disk, SeedRun& run) {
+  for (const PatchReport::ShortFile& file : run.report.shortFiles()) {
+    run.console.printProblem(disk.locationOf(file.path) + ": " +
+                             std::to_string(file.skippedWrites) +
+                             " writes past its end skipped: the game file it is copied from is "
+                             "shorter than the disc's");
+  }
+}
+
+}  // namespace
+
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random) {
   MadeSeed made;
   SeedRun run(made.files, console, random);
-  const Staged staged = stageGameFiles(disk, run);
-  if (staged == Staged::NoGameFiles) return made;
+  made.staging = stageGameFiles(disk, run);
+  if (made.staging.staged == Staged::NoGameFiles) return made;
   runPatchPhases(run);
+  reportShortFiles(disk, run);
   // Beside a file of an older seed, no file of this one: the folder then holds one seed or
   // none, never two side by side.
-  if (staged == Staged::Emptied) writeSeed(disk, run, made.files);
+  if (made.staging.staged == Staged::Emptied) writeSeed(disk, run, made.files);
   // The seed is written and read back: another run may have the folder while this one waits.
   disk.release();
   made.status = finishRun(run);
+  made.report = run.report;
   return made;
 }
 

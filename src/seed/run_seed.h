@@ -7,8 +7,10 @@
 #include "core/exit_status.h"
 #include "core/file_store.h"
 #include "core/memory_file_store.h"
+#include "core/patch_report.h"
 #include "core/run.h"
 #include "recruit/roster.h"
+#include "seed/staging.h"
 #include "treasure/treasure_slots.h"
 
 namespace ostravale {
@@ -39,15 +41,21 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed);
 // the run had no error. Returns the exit status: 0 without error, 1 otherwise.
 int finishRun(SeedRun& run);
 
-// A run's exit status, and the seed it made in memory ("Seed\NAME.BIN" of every staged file).
+// A run's exit status, the seed it made in memory ("Seed\NAME.BIN" of every staged file), and
+// what went wrong: for each tool to say in words of its own what to do next.
 struct MadeSeed {
   int status = kExitFailure;
   MemoryFileStore files;
+  StagingOutcome staging;
+  PatchReport report;  // what went wrong after staging
 };
 
 // One whole seed made from the files of Clean in disk, computed in memory and written into Seed
 // at the end, with the draws of random. A Seed file that staging could not replace keeps the
-// whole seed off the disk; the folder is released before the closing wait.
+// whole seed off the disk; the folder is released before the closing wait. A file shorter than
+// the places the tool writes has a line of its own on standard error. When Clean holds none of
+// the game files the run ends after its NO GAME FILES line, without a wait: the tool says why
+// and waits.
 MadeSeed makeSeed(FileStore& disk, Console& console, RandomSource& random);
 
 // The same, for its exit status alone.

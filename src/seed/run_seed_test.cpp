@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "core/staging_list.h"
+#include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
@@ -42,7 +45,15 @@ class RunSeedTest : public ::testing::Test {
   int run(std::uint32_t seedValue = 1) {
     return runSeedInFolder(folder.path(), console, seedValue);
   }
+  // The same run, and what it says it did.
+  MadeSeed make(std::uint32_t seedValue = 1) {
+    DiskFileStore store(folder.path());
+    LcgRandom generator(seedValue);
+    return makeSeed(store, console, generator);
+  }
   std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
+  // How a line of standard error names a file of the folder: in full.
+  std::string inFull(std::string_view relative) const { return fullPath(at(relative)); }
 
   TempFolder folder;
   RecordingConsole console;
@@ -76,19 +87,26 @@ TEST_F(RunSeedTest, MissingFilePausesThereAndEndsWithoutClosingLine) {
   EXPECT_EQ(std::filesystem::file_size(at("Seed/X019.BIN")), 0u);
 }
 
+// Every file meets the missing folder alike: no line of standard error for each, and the tool
+// is told the folder's trouble once.
 TEST_F(RunSeedTest, WithoutSeedFolderEveryFileIsCopyErrorAndNothingPauses) {
   std::filesystem::remove_all(at("Seed"));
-  EXPECT_EQ(run(), 1);
+  const MadeSeed made = make();
+  EXPECT_EQ(made.status, 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
+  EXPECT_TRUE(console.problems.empty());
+  ASSERT_TRUE(made.staging.output);
+  EXPECT_EQ(made.staging.output->kind, FailureKind::NoFolder);
+  EXPECT_TRUE(made.staging.unreplaced.empty());
   EXPECT_FALSE(std::filesystem::exists(at("Seed")));
 }
 
 // The tool started in the wrong folder, or before Clean was filled: the last seed in Seed must
-// survive, and one line must say where the files go.
+// survive, one line must say where the files go, and the tool is told why, to say it and wait.
 struct NoGameFilesCase {
   std::string_view name;
   void (*arrange)(const std::filesystem::path& folder);
-  std::string_view detail;  // what standard error says of the folder
+  std::optional<FailureKind> source;  // the folder's own trouble, where it could not be read
 };
 
 class NoGameFilesTest : public RunSeedTest,
@@ -101,14 +119,17 @@ TEST_P(NoGameFilesTest, OneLineOneWaitAndSeedKeepsTheLastSeed) {
   cleanBefore = snapshotFolder(at("Clean"));
   console.transcript.clear();
   console.problems.clear();
-  EXPECT_EQ(run(8), 1);
+  const MadeSeed made = make(8);
+  EXPECT_EQ(made.status, 1);
+  EXPECT_EQ(made.staging.staged, Staged::NoGameFiles);
   const std::string clean = (folder.path() / "Clean").lexically_normal().string();
   EXPECT_EQ(console.transcript,
             (Transcript{"NO GAME FILES in " + clean +
-                            ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly "
-                            "in that folder (make it if it is missing), then restart the .exe",
-                        std::string(kPauseMark)}));
-  EXPECT_EQ(console.problems, Transcript{clean + ": " + std::string(GetParam().detail)});
+                        ": put the 78 .BIN files from the Ostravale RT-50417(USA) CD directly "
+                        "in that folder (make it if it is missing), then restart the .exe"}));
+  EXPECT_TRUE(console.problems.empty());
+  EXPECT_EQ(made.staging.source ? std::optional(made.staging.source->kind) : std::nullopt,
+            GetParam().source);
   EXPECT_TRUE(snapshotFolder(at("Seed")) == lastSeed);
 }
 
@@ -118,27 +139,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](const std::filesystem::path& f) {
                                         std::filesystem::remove_all(f / "Clean");
                                       },
-                                      "cannot open the folder: No such file or directory"},
+                                      FailureKind::NoFolder},
                       NoGameFilesCase{"EmptyCleanFolder",
                                       [](const std::filesystem::path& f) {
                                         std::filesystem::remove_all(f / "Clean");
                                         std::filesystem::create_directories(f / "Clean");
                                       },
-                                      "none of the 78 game files is in it"},
+                                      std::nullopt},
                       NoGameFilesCase{"GameFilesOneFolderDown",
                                       [](const std::filesystem::path& f) {
                                         std::filesystem::rename(f / "Clean", f / "disc");
                                         std::filesystem::create_directories(f / "Clean");
                                         std::filesystem::rename(f / "disc", f / "Clean" / "disc");
                                       },
-                                      "none of the 78 game files is in it"},
+                                      std::nullopt},
                       NoGameFilesCase{"CleanIsAFile",
                                       [](const std::filesystem::path& f) {
                                         std::filesystem::remove_all(f / "Clean");
                                         test::writeFile(f / "Clean", {1});
                                       },
-                                      test::kWindows ? "cannot open the folder: not a folder"
-                                                     : "cannot open the folder: Not a directory"}),
+                                      FailureKind::NoFolder}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
@@ -146,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
 // rather than calling either empty.
 TEST_F(RunSeedTest, TwoCleanFoldersAreNamedNotCalledEmpty) {
   std::filesystem::create_directories(at("clean"));
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(console.problems, Transcript{(folder.path() / "Clean").lexically_normal().string() +
-                                         ": two entries for one name in " + folder.path().string() +
-                                         ": Clean and clean"});
+  const MadeSeed made = make();
+  ASSERT_TRUE(made.staging.source);
+  EXPECT_EQ(made.staging.source->kind, FailureKind::TwoEntries);
+  EXPECT_EQ(made.staging.source->reason,
+            "two entries for one name in " + folder.path().string() + ": Clean and clean");
 }
 #endif
 
@@ -189,11 +210,13 @@ TEST_F(RunSeedTest, SeedLinkedToCleanLeavesCleanIntact) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   std::filesystem::remove_all(at("Seed"));
   std::filesystem::create_directory_symlink(at("Clean"), at("Seed"));
-  EXPECT_EQ(run(), 1);
+  const MadeSeed made = make();
+  EXPECT_EQ(made.status, 1);
   EXPECT_EQ(console.transcript, Transcript(78, "COPY ERROR"));
-  EXPECT_EQ(console.problems.front(),
-            test::native("Seed/X013.BIN") +
-                ": cannot replace: it lies in the folder of the files the seed is made from");
+  ASSERT_TRUE(made.staging.output);
+  EXPECT_EQ(made.staging.output->kind, FailureKind::InSourceFolder);
+  EXPECT_EQ(made.staging.output->reason,
+            "it lies in the folder of the files the seed is made from");
 }
 
 // Links in Seed, to places inside and outside the two folders: none is written through.
@@ -208,10 +231,9 @@ TEST_F(RunSeedTest, SymbolicLinksInSeedAreRefusedAndNothingElseChanges) {
   EXPECT_EQ(
       console.problems,
       (Transcript{
-          test::native("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
-          test::native("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
-          test::native("Seed/X023.BIN") +
-              ": cannot replace: a symbolic link, not written through"}));
+          inFull("Seed/X013.BIN") + ": cannot replace: a symbolic link, not written through",
+          inFull("Seed/X019.BIN") + ": cannot replace: a symbolic link, not written through",
+          inFull("Seed/X023.BIN") + ": cannot replace: a symbolic link, not written through"}));
   EXPECT_EQ(test::readFile(at("elsewhere.txt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(std::filesystem::is_symlink(at("Seed/X019.BIN")));
   // Beside entries it could not replace, the run writes none of its seed: the other files are
@@ -242,8 +264,8 @@ TEST_F(RunSeedTest, FifoInCleanIsMissingAndFifoInSeedIsACopyError) {
                                          std::string(kPauseMark), "COPY ERROR"});
   EXPECT_EQ(console.transcript, expected);
   EXPECT_EQ(console.problems,
-            (Transcript{test::native("Clean/X019.BIN") + ": cannot read: not a regular file",
-                        test::native("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
+            (Transcript{inFull("Clean/X019.BIN") + ": cannot read: not a regular file",
+                        inFull("Seed/X022.BIN") + ": cannot replace: not a regular file"}));
 }
 
 // A player "resets" X1BAlSA by copying the disc's X1BALSA.BIN into Seed beside the tool's file.

@@ -57,10 +57,12 @@ class StagingTest : public ::testing::Test {
     }
   }
   std::vector<std::string> stage() {
-    staged = stageGameFiles(disk, run);
+    outcome = stageGameFiles(disk, run);
+    staged = outcome.staged;
     return console.transcript;
   }
 
+  StagingOutcome outcome;
   Staged staged = Staged::NoGameFiles;
 
   FaultyStore disk;
