@@ -10,6 +10,7 @@
 #include "companion/time_text.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
+#include "platform/platform.h"
 
 namespace ostravale {
 
