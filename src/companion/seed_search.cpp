@@ -305,17 +305,17 @@ void lowerTo(std::atomic<std::uint64_t>& value, std::uint64_t k) {
 
 // The candidates start to end - 1 whose early order is wanted, rising. They are two runs of
 // rising seed values: centre + m for the even k = 2m, centre - m for the odd k = 2m - 1.
-void earlyOrderCandidates(ScanKernel kernel, std::uint32_t centre, std::uint64_t start,
-                          std::uint64_t end, PackedEarlyOrder wanted,
-                          std::vector<std::uint32_t>& values, std::vector<std::uint64_t>& picked) {
+void earlyOrderCandidates(const EarlyOrderScan& scan, std::uint32_t centre, std::uint64_t start,
+                          std::uint64_t end, std::vector<std::uint32_t>& values,
+                          std::vector<std::uint64_t>& picked) {
   picked.clear();
   const std::uint64_t evenFirst = start + start % 2;
   if (evenFirst < end) {
     const std::uint64_t low = evenFirst / 2;
     const std::uint64_t high = (end - 1) / 2;
     values.clear();
-    findEarlyOrder(kernel, centre + static_cast<std::uint32_t>(low),
-                   static_cast<std::uint32_t>(high - low + 1), wanted, values);
+    scan.find(centre + static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high - low + 1),
+              values);
     for (std::uint32_t value : values) picked.push_back(2 * std::uint64_t{value - centre});
   }
   const std::uint64_t oddFirst = start + 1 - start % 2;
@@ -323,8 +323,8 @@ void earlyOrderCandidates(ScanKernel kernel, std::uint32_t centre, std::uint64_t
     const std::uint64_t low = (oddFirst + 1) / 2;
     const std::uint64_t high = end / 2;  // the last odd k below end is 2 * high - 1
     values.clear();
-    findEarlyOrder(kernel, centre - static_cast<std::uint32_t>(high),
-                   static_cast<std::uint32_t>(high - low + 1), wanted, values);
+    scan.find(centre - static_cast<std::uint32_t>(high), static_cast<std::uint32_t>(high - low + 1),
+              values);
     for (std::uint32_t value : values) picked.push_back(2 * std::uint64_t{centre - value} - 1);
   }
   std::sort(picked.begin(), picked.end());
@@ -347,10 +347,9 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   // one: the first match among them is the first of the whole window.
   window = std::min(window, kSeedValueCount / 2);
   const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
-  const std::optional<PackedEarlyOrder> earlyOrder =
-      staged_->roster ? std::optional<PackedEarlyOrder>(packEarlyOrder(*staged_->roster))
-                      : std::nullopt;
-  const std::uint64_t chunk = chunkSize(window, wanted, earlyOrder.has_value());
+  std::optional<EarlyOrderScan> earlyOrderScan;
+  if (staged_->roster) earlyOrderScan.emplace(settings.kernel, packEarlyOrder(*staged_->roster));
+  const std::uint64_t chunk = chunkSize(window, wanted, earlyOrderScan.has_value());
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};
   std::atomic<std::uint64_t> best{window};           // the lowest k found so far; window for none
@@ -385,8 +384,8 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
       const std::uint64_t start = next.fetch_add(chunk);
       if (start >= window || start >= best.load()) break;
       const std::uint64_t end = std::min(start + chunk, window);
-      if (earlyOrder) {
-        earlyOrderCandidates(settings.kernel, centre, start, end, *earlyOrder, values, picked);
+      if (earlyOrderScan) {
+        earlyOrderCandidates(*earlyOrderScan, centre, start, end, values, picked);
         for (std::uint64_t k : picked) {
           if (k >= best.load() || tryCandidate(k)) break;
         }

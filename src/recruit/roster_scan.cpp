@@ -1,6 +1,7 @@
 #include "recruit/roster_scan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/random.h"
 
@@ -20,22 +21,90 @@ constexpr std::int32_t kEarlyDivisor = rangeDivisor(kEarly);
 constexpr PackedEarlyOrder kInitialOrder = packEarlyOrder(RosterOrders{});
 constexpr PackedEarlyOrder kRecruitBits = 0xF;
 
+constexpr unsigned recruitAt(PackedEarlyOrder order, std::size_t position) {
+  return static_cast<unsigned>((order >> (4 * position)) & kRecruitBits);
+}
+
 // Exchanges the recruits at the positions whose bits begin at here and there.
 constexpr PackedEarlyOrder swapped(PackedEarlyOrder order, unsigned here, unsigned there) {
   const PackedEarlyOrder difference = ((order >> here) ^ (order >> there)) & kRecruitBits;
   return order ^ (difference << here) ^ (difference << there);
 }
 
-// The early half of shuffleRoster, draw for draw: the partner of position i is raw / divisor.
+// True when order holds each early recruit once and nothing above them.
+constexpr bool isEarlyOrder(PackedEarlyOrder order) {
+  if (order >> (4 * kEarly) != 0) return false;
+  unsigned seen = 0;
+  for (std::size_t k = 0; k < kEarly; ++k) seen |= 1u << recruitAt(order, k);
+  return seen == (1u << kEarly) - 1;
+}
+
+// The partner that a draw leaving the generator in state gives a position of the early order.
+constexpr unsigned partnerOf(std::uint32_t state) {
+  return static_cast<unsigned>(LcgRandom::rawOf(state) / kEarlyDivisor);
+}
+
+// The early half of shuffleRoster, draw for draw.
 PackedEarlyOrder portableEarlyOrder(std::uint32_t seedValue) {
   std::uint32_t state = seedValue;
   PackedEarlyOrder order = kInitialOrder;
   for (unsigned i = 0; i < kEarly; ++i) {
     state = state * LcgRandom::kMultiplier + LcgRandom::kIncrement;
-    const auto partner = static_cast<unsigned>(LcgRandom::rawOf(state) / kEarlyDivisor);
-    order = swapped(order, 4 * i, 4 * partner);
+    order = swapped(order, 4 * i, 4 * partnerOf(state));
   }
   return order;
+}
+
+// A candidate is judged by its first five draws before its whole shuffle is worked out: by a
+// table of 16-bit entries, one for each way the first four partners can fall, numbered
+// p0 * 11^3 + p1 * 11^2 + p2 * 11 + p3, whose bit 15 - p4 is set when the draws after a fifth
+// partner p4 can still make the order wanted. The entry of prefix n lies at n + 1, so that the
+// 32 bits from entry n on hold it in their upper half.
+constexpr unsigned kPrefixDraws = 5;
+constexpr std::uint32_t kPrefixEntries = kEarly * kEarly * kEarly * kEarly;
+constexpr unsigned kEntryBits = 16;
+static_assert(kEarly <= kEntryBits, "an entry has a bit for each fifth partner");
+
+constexpr std::uint32_t fifthPartnerBit(unsigned partner) {
+  return std::uint32_t{1} << (kEntryBits - 1 - partner);
+}
+
+// The state after a draw of the run of seed value s is multiplier * s + increment: the state of
+// s + 1 lies multiplier further on, at every draw.
+struct DrawStep {
+  std::uint32_t multiplier;
+  std::uint32_t increment;
+  constexpr std::uint32_t stateOf(std::uint32_t seedValue) const {
+    return multiplier * seedValue + increment;
+  }
+};
+
+constexpr std::array<DrawStep, kPrefixDraws> prefixSteps() {
+  std::array<DrawStep, kPrefixDraws> steps{};
+  DrawStep step{1, 0};
+  for (DrawStep& next : steps) {
+    step = {step.multiplier * LcgRandom::kMultiplier,
+            step.increment * LcgRandom::kMultiplier + LcgRandom::kIncrement};
+    next = step;
+  }
+  return steps;
+}
+constexpr std::array<DrawStep, kPrefixDraws> kPrefixSteps = prefixSteps();
+
+// The seed values from first + from to first + count - 1, one at a time.
+void portableFind(std::uint32_t first, std::uint32_t from, std::uint32_t count,
+                  PackedEarlyOrder wanted, std::span<const std::uint16_t> entries,
+                  std::vector<std::uint32_t>& found) {
+  std::array<std::uint32_t, kPrefixDraws> state{};
+  for (unsigned k = 0; k < kPrefixDraws; ++k) state[k] = kPrefixSteps[k].stateOf(first + from);
+  for (std::uint32_t done = from; done < count; ++done) {
+    std::uint32_t prefix = 0;
+    for (unsigned k = 0; k + 1 < kPrefixDraws; ++k) prefix = prefix * kEarly + partnerOf(state[k]);
+    const bool possible =
+        (entries[prefix + 1] & fifthPartnerBit(partnerOf(state[kPrefixDraws - 1]))) != 0;
+    for (unsigned k = 0; k < kPrefixDraws; ++k) state[k] += kPrefixSteps[k].multiplier;
+    if (possible && portableEarlyOrder(first + done) == wanted) found.push_back(first + done);
+  }
 }
 
 #if OSTRAVALE_AVX2_KERNEL
@@ -133,50 +202,191 @@ __attribute__((target("avx2"))) std::uint32_t avx2EarlyOrders(std::uint32_t firs
   return static_cast<std::uint32_t>(done);
 }
 
-__attribute__((target("avx2"))) std::uint32_t avx2FindEarlyOrder(
-    std::uint32_t first, std::uint32_t count, PackedEarlyOrder wanted,
-    std::vector<std::uint32_t>& found) {
+// The prefix test works on eight seed values a register, one a 32-bit lane. A raw value below
+// 2^15 times 22 over 2^16 is the partner: the upper half of a 16-bit product.
+constexpr unsigned kLanes = 8;
+constexpr std::uint16_t kPrefixPartnerFactor = 22;
+constexpr bool factorGivesEveryPartner() {
+  for (std::uint32_t raw = 0; raw <= static_cast<std::uint32_t>(kRawMax); ++raw) {
+    if ((raw * kPrefixPartnerFactor) >> 16 != raw / kEarlyDivisor) return false;
+  }
+  return true;
+}
+static_assert(factorGivesEveryPartner(), "the partner of every raw value is exact");
+
+// Two partners side by side in each lane, one in the upper 16 bits and one in the lower, weighted
+// by a 16-bit multiply-add: the lane's part of the prefix number.
+constexpr std::int32_t pairWeights(std::uint32_t upper, std::uint32_t lower) {
+  return static_cast<std::int32_t>(upper << 16 | lower);
+}
+
+// For each set of lanes, a bit each, the lanes in rising order, a byte each: what moves the seed
+// values of those lanes to the front of a register.
+constexpr std::array<std::uint64_t, 256> laneLists() {
+  std::array<std::uint64_t, 256> lists{};
+  for (unsigned lanes = 0; lanes < lists.size(); ++lanes) {
+    unsigned listed = 0;
+    for (unsigned lane = 0; lane < kLanes; ++lane) {
+      if ((lanes >> lane & 1) != 0) lists[lanes] |= std::uint64_t{lane} << (8 * listed++);
+    }
+  }
+  return lists;
+}
+constexpr std::array<std::uint64_t, 256> kLaneLists = laneLists();
+
+// The seed values of survivors, count of them, whose early order is wanted, appended to found.
+// survivors has room for kBlock - 1 more than count.
+__attribute__((target("avx2"), noinline)) void avx2KeepWanted(std::uint32_t* survivors,
+                                                              std::size_t count,
+                                                              PackedEarlyOrder wanted,
+                                                              std::vector<std::uint32_t>& found) {
+  std::fill(survivors + count, survivors + count + kBlock - 1, 0);
   const __m256i target = _mm256_set1_epi64x(static_cast<long long>(wanted));
-  __m256i doubled[kRegisters];
-  avx2Start(first, doubled);
-  // The lanes that matched, a bit each, kept for a batch of blocks: the search loop calls
-  // nothing, so that its registers stay its own.
-  constexpr std::uint32_t kBatch = 64;
-  std::uint16_t matched[kBatch];
+  for (std::size_t i = 0; i < count; i += kBlock) {
+    __m256i doubled[kRegisters];
+    for (unsigned r = 0; r < kRegisters; ++r) {
+      const __m256i seedValues = _mm256_cvtepu32_epi64(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(survivors + i + 4 * r)));
+      doubled[r] = _mm256_add_epi64(seedValues, seedValues);
+    }
+    const Block block = avx2Shuffle(doubled);
+    std::uint32_t lanes = 0;
+    for (unsigned r = 0; r < kRegisters; ++r) {
+      lanes |= static_cast<std::uint32_t>(_mm256_movemask_pd(
+                   _mm256_castsi256_pd(_mm256_cmpeq_epi64(block.order[r], target))))
+               << (4 * r);
+    }
+    if (count - i < kBlock) lanes &= (1u << (count - i)) - 1;
+    for (; lanes != 0; lanes &= lanes - 1)
+      found.push_back(survivors[i + static_cast<unsigned>(__builtin_ctz(lanes))]);
+  }
+}
+
+__attribute__((target("avx2,popcnt"))) std::uint32_t avx2FindEarlyOrder(
+    std::uint32_t first, std::uint32_t count, PackedEarlyOrder wanted,
+    std::span<const std::uint16_t> entries, std::vector<std::uint32_t>& found) {
+  __m256i state[kPrefixDraws];
+  __m256i step[kPrefixDraws];
+  for (unsigned k = 0; k < kPrefixDraws; ++k) {
+    const DrawStep& draw = kPrefixSteps[k];
+    std::uint32_t lanes[kLanes];
+    for (unsigned l = 0; l < kLanes; ++l) lanes[l] = draw.stateOf(first + l);
+    state[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+    step[k] = _mm256_set1_epi32(static_cast<int>(kLanes * draw.multiplier));
+  }
+  const __m256i rawBits = _mm256_set1_epi32(0x7FFF7FFF);
+  const __m256i partnerFactor = _mm256_set1_epi16(static_cast<short>(kPrefixPartnerFactor));
+  const __m256i weights01 =
+      _mm256_set1_epi32(pairWeights(kEarly * kEarly * kEarly, kEarly * kEarly));
+  const __m256i weights23 = _mm256_set1_epi32(pairWeights(kEarly, 1));
+  const __m256i laneStep = _mm256_set1_epi32(kLanes);
+  const auto* words = reinterpret_cast<const int*>(entries.data());
+
+  // The seed values whose prefix may make the order, gathered for a batch of registers, then
+  // shuffled in full. The loop over a batch calls nothing, so that its registers stay its own.
+  constexpr std::uint32_t kBatch = 1024;
+  std::uint32_t survivors[kBatch * kLanes + kBlock];
   std::uint32_t done = 0;
-  while (count - done >= kBlock) {
-    const std::uint32_t blocks = std::min(kBatch, (count - done) / kBlock);
-    std::uint32_t any = 0;
-    for (std::uint32_t b = 0; b < blocks; ++b) {
-      const Block block = avx2Shuffle(doubled);
-      std::uint32_t lanes = 0;
-      for (unsigned r = 0; r < kRegisters; ++r) {
-        lanes |= static_cast<std::uint32_t>(_mm256_movemask_pd(
-                     _mm256_castsi256_pd(_mm256_cmpeq_epi64(block.order[r], target))))
-                 << (4 * r);
-      }
-      matched[b] = static_cast<std::uint16_t>(lanes);
-      any |= lanes;
-      avx2Advance(doubled);
+  while (count - done >= kLanes) {
+    const std::uint32_t registers = std::min(kBatch, (count - done) / kLanes);
+    __m256i seedValues = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + done)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    std::size_t kept = 0;
+    for (std::uint32_t b = 0; b < registers; ++b) {
+      // The raw values of draws 0 and 1 side by side in each lane, and of draws 2 and 3.
+      const __m256i raws01 = _mm256_and_si256(
+          _mm256_blend_epi16(state[0], _mm256_srli_epi32(state[1], 16), 0x55), rawBits);
+      const __m256i raws23 = _mm256_and_si256(
+          _mm256_blend_epi16(state[2], _mm256_srli_epi32(state[3], 16), 0x55), rawBits);
+      const __m256i prefix =
+          _mm256_add_epi32(_mm256_madd_epi16(_mm256_mulhi_epu16(raws01, partnerFactor), weights01),
+                           _mm256_madd_epi16(_mm256_mulhi_epu16(raws23, partnerFactor), weights23));
+      const __m256i fifth = _mm256_mulhi_epu16(
+          _mm256_and_si256(_mm256_srli_epi32(state[4], 16), rawBits), partnerFactor);
+      // The entry in the upper half, its bit of the fifth partner moved up to the lane's sign.
+      const __m256i entry = _mm256_i32gather_epi32(words, prefix, 2);
+      const auto lanes = static_cast<unsigned>(
+          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_sllv_epi32(entry, fifth))));
+      const __m256i order = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kLaneLists[lanes])));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(survivors + kept),
+                          _mm256_permutevar8x32_epi32(seedValues, order));
+      kept += static_cast<unsigned>(__builtin_popcount(lanes));
+      seedValues = _mm256_add_epi32(seedValues, laneStep);
+#pragma GCC unroll 5
+      for (unsigned k = 0; k < kPrefixDraws; ++k) state[k] = _mm256_add_epi32(state[k], step[k]);
     }
-    for (std::uint32_t b = 0; any != 0 && b < blocks; ++b) {
-      for (unsigned lanes = matched[b]; lanes != 0; lanes &= lanes - 1)
-        found.push_back(first + done + kBlock * b + static_cast<unsigned>(__builtin_ctz(lanes)));
-    }
-    done += kBlock * blocks;
+    avx2KeepWanted(survivors, kept, wanted, found);
+    done += kLanes * registers;
   }
   return done;
 }
 
 #endif
 
+// How the recruits of an order must move to make the order wanted: position i must end with the
+// recruit now at source[i], and the recruit now at position p must go to destination[p].
+struct Rearrangement {
+  std::array<std::uint8_t, kEarly> source{};
+  std::array<std::uint8_t, kEarly> destination{};
+
+  Rearrangement(PackedEarlyOrder order, PackedEarlyOrder wanted) {
+    std::array<std::uint8_t, kEarly> positionOf{};
+    for (std::size_t k = 0; k < kEarly; ++k)
+      positionOf[recruitAt(order, k)] = static_cast<std::uint8_t>(k);
+    for (std::size_t i = 0; i < kEarly; ++i) {
+      source[i] = positionOf[recruitAt(wanted, i)];
+      destination[source[i]] = static_cast<std::uint8_t>(i);
+    }
+  }
+
+  // The same after the recruits at positions p and q of the order are exchanged.
+  void exchange(std::size_t p, std::size_t q) {
+    std::swap(source[destination[p]], source[destination[q]]);
+    std::swap(destination[p], destination[q]);
+  }
+
+  // True when the positions from drawn on, each exchanging its recruit with a partner of its
+  // choosing in turn, can make the rearrangement. An exchange of a position p still to draw with x
+  // joins the cycles of source through p and x, or splits the one they share in two, p on one side
+  // and x on the other. So the draws can make exactly the rearrangements in which no cycle holds
+  // two positions already drawn: a join keeps that (the cycle of p holds none, by the same rule for
+  // the draws after p), and the draw of p with the drawn position of its cycle (itself when there
+  // is none) gives the rearrangement of the draws after p.
+  bool laterDrawsMake(std::size_t drawn) const {
+    for (std::size_t start = 0; start < drawn && start < kEarly; ++start) {
+      for (std::size_t at = source[start]; at != start; at = source[at]) {
+        if (at < drawn) return false;
+      }
+    }
+    return true;
+  }
+};
+
+// Marks in entries the prefixes that begin with the drawn partners numbered prefix and after
+// which the later draws can still make the rearrangement, which those partners have left.
+void markPossiblePrefixes(const Rearrangement& rearrangement, unsigned drawn, std::uint32_t prefix,
+                          std::span<std::uint16_t> entries) {
+  for (unsigned partner = 0; partner < kEarly; ++partner) {
+    Rearrangement next = rearrangement;
+    next.exchange(drawn, partner);
+    if (!next.laterDrawsMake(drawn + 1)) continue;
+    if (drawn + 1 < kPrefixDraws) {
+      markPossiblePrefixes(next, drawn + 1, prefix * kEarly + partner, entries);
+    } else {
+      entries[prefix + 1] |= static_cast<std::uint16_t>(fifthPartnerBit(partner));
+    }
+  }
+}
+
 }  // namespace
 
 bool kernelRuns(ScanKernel kernel) {
   if (kernel == ScanKernel::Portable) return true;
 #if OSTRAVALE_AVX2_KERNEL
-  // The runtime's check includes the system's saving of the AVX registers.
-  return __builtin_cpu_supports("avx2");
+  // The runtime's check includes the system's saving of the AVX registers. Every processor with
+  // AVX2 counts bits with popcnt too.
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif
@@ -196,16 +406,25 @@ void shuffleEarlyOrders(ScanKernel kernel, std::uint32_t first,
     orders[done] = portableEarlyOrder(first + static_cast<std::uint32_t>(done));
 }
 
-void findEarlyOrder(ScanKernel kernel, std::uint32_t first, std::uint32_t count,
-                    PackedEarlyOrder wanted, std::vector<std::uint32_t>& found) {
+bool laterDrawsCanMake(PackedEarlyOrder order, std::size_t drawn, PackedEarlyOrder wanted) {
+  return isEarlyOrder(order) && isEarlyOrder(wanted) &&
+         Rearrangement(order, wanted).laterDrawsMake(drawn);
+}
+
+EarlyOrderScan::EarlyOrderScan(ScanKernel kernel, PackedEarlyOrder wanted)
+    : kernel_(kernel), wanted_(wanted), possiblePrefixes_(kPrefixEntries + 1) {
+  if (isEarlyOrder(wanted))
+    markPossiblePrefixes(Rearrangement(kInitialOrder, wanted), 0, 0, possiblePrefixes_);
+}
+
+void EarlyOrderScan::find(std::uint32_t first, std::uint32_t count,
+                          std::vector<std::uint32_t>& found) const {
   std::uint32_t done = 0;
 #if OSTRAVALE_AVX2_KERNEL
-  if (kernel == ScanKernel::Avx2 && kernelRuns(kernel))
-    done = avx2FindEarlyOrder(first, count, wanted, found);
+  if (kernel_ == ScanKernel::Avx2 && kernelRuns(kernel_))
+    done = avx2FindEarlyOrder(first, count, wanted_, possiblePrefixes_, found);
 #endif
-  for (; done < count; ++done) {
-    if (portableEarlyOrder(first + done) == wanted) found.push_back(first + done);
-  }
+  portableFind(first, done, count, wanted_, possiblePrefixes_, found);
 }
 
 }  // namespace ostravale

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "core/memory_file_store.h"
@@ -15,6 +19,15 @@ namespace ostravale {
 namespace {
 
 constexpr const char* kNoAvx2 = "this processor or build has no AVX2";
+constexpr ScanKernel kKernels[] = {ScanKernel::Portable, ScanKernel::Avx2};
+
+using EarlyOrder = std::array<std::int32_t, kEarlyPositionCount>;
+
+PackedEarlyOrder packed(const EarlyOrder& order) {
+  RosterOrders roster;
+  roster.earlyOrder = order;
+  return packEarlyOrder(roster);
+}
 
 // The early order of the run's own roster shuffle.
 PackedEarlyOrder runsEarlyOrder(std::uint32_t seedValue) {
@@ -32,6 +45,14 @@ std::vector<PackedEarlyOrder> earlyOrders(ScanKernel kernel, std::uint32_t first
   return orders;
 }
 
+std::vector<std::uint32_t> found(ScanKernel kernel, PackedEarlyOrder wanted, std::uint32_t first,
+                                 std::uint32_t count) {
+  std::vector<std::uint32_t> values = {7};  // the scan appends
+  EarlyOrderScan(kernel, wanted).find(first, count, values);
+  values.erase(values.begin());
+  return values;
+}
+
 struct SeedValues {
   std::uint32_t first;
   std::uint32_t count;  // odd, so that the AVX2 kernel leaves a tail to the portable one
@@ -46,7 +67,7 @@ constexpr SeedValues kRanges[] = {
 };
 
 TEST(RosterScanTest, EachKernelMakesTheEarlyOrderOfTheRunsShuffle) {
-  for (const ScanKernel kernel : {ScanKernel::Portable, ScanKernel::Avx2}) {
+  for (const ScanKernel kernel : kKernels) {
     if (!kernelRuns(kernel)) {
       std::cout << "AVX2 side left out: " << kNoAvx2 << "\n";
       continue;
@@ -61,6 +82,8 @@ TEST(RosterScanTest, EachKernelMakesTheEarlyOrderOfTheRunsShuffle) {
   }
 }
 
+// Each order wanted gives up other candidates at other draws: the orders of seed values spread
+// over the range, the order every position keeps, and one no shuffle makes.
 TEST(RosterScanTest, KernelsAgreeOnEveryVerdictOverMillionsOfSeedValues) {
   if (!kernelRuns(ScanKernel::Avx2)) GTEST_SKIP() << kNoAvx2;
   constexpr std::uint32_t kFirst = 1766361600u - (1u << 21);
@@ -71,19 +94,17 @@ TEST(RosterScanTest, KernelsAgreeOnEveryVerdictOverMillionsOfSeedValues) {
   ASSERT_EQ(differs.first, portable.end())
       << "seed value " << kFirst + (differs.first - portable.begin());
 
-  // The orders of the first, a middle and the last value, and the order every position keeps.
-  for (const PackedEarlyOrder wanted :
-       {portable.front(), portable[kCount / 2], portable.back(), packEarlyOrder(RosterOrders{})}) {
-    std::vector<std::uint32_t> expected;
-    for (std::uint32_t i = 0; i < kCount; ++i) {
-      if (portable[i] == wanted) expected.push_back(kFirst + i);
-    }
-    for (const ScanKernel kernel : {ScanKernel::Portable, ScanKernel::Avx2}) {
-      std::vector<std::uint32_t> found = {7};  // the kernel appends
-      findEarlyOrder(kernel, kFirst, kCount, wanted, found);
-      expected.insert(expected.begin(), 7);
-      EXPECT_EQ(found, expected) << "AVX2 " << (kernel == ScanKernel::Avx2);
-      expected.erase(expected.begin());
+  std::set<PackedEarlyOrder> wanted = {portable.back(), packEarlyOrder(RosterOrders{}),
+                                       packed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9})};
+  for (std::uint32_t i = 0; i < kCount; i += kCount / 24) wanted.insert(portable[i]);
+  std::map<PackedEarlyOrder, std::vector<std::uint32_t>> expected;
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    if (wanted.count(portable[i]) != 0) expected[portable[i]].push_back(kFirst + i);
+  }
+  for (const PackedEarlyOrder order : wanted) {
+    for (const ScanKernel kernel : kKernels) {
+      EXPECT_EQ(found(kernel, order, kFirst, kCount), expected[order])
+          << std::hex << order << ", AVX2 " << (kernel == ScanKernel::Avx2);
     }
   }
 }
@@ -92,12 +113,62 @@ TEST(RosterScanTest, FindCountsSeedValuesAcrossTheEndOfTheValues) {
   for (const ScanKernel kernel : {ScanKernel::Portable, fastestScanKernel()}) {
     const std::uint32_t first = 0xFFFFFFFFu - 40;
     for (const std::uint32_t made : {0xFFFFFFFFu, 0u, 33u}) {
-      std::vector<std::uint32_t> found;
-      findEarlyOrder(kernel, first, 100, runsEarlyOrder(made), found);
-      EXPECT_NE(std::find(found.begin(), found.end(), made), found.end()) << made;
-      for (const std::uint32_t value : found)
+      const std::vector<std::uint32_t> values = found(kernel, runsEarlyOrder(made), first, 100);
+      EXPECT_NE(std::find(values.begin(), values.end(), made), values.end()) << made;
+      for (const std::uint32_t value : values)
         EXPECT_EQ(runsEarlyOrder(value), runsEarlyOrder(made));
     }
+  }
+}
+
+// Adds to made every order that the draws after drawn make from order, each way of drawing them
+// tried.
+void addMadeByLaterDraws(EarlyOrder order, std::size_t drawn, std::set<PackedEarlyOrder>& made) {
+  if (drawn == order.size()) {
+    made.insert(packed(order));
+    return;
+  }
+  for (std::size_t partner = 0; partner < order.size(); ++partner) {
+    std::swap(order[drawn], order[partner]);
+    addMadeByLaterDraws(order, drawn + 1, made);
+    std::swap(order[drawn], order[partner]);
+  }
+}
+
+TEST(RosterScanTest, LaterDrawsCanMakeWhatSomeWayOfDrawingThemMakes) {
+  std::mt19937 random(2026);
+  for (std::size_t drawn = 6; drawn <= kEarlyPositionCount; ++drawn) {
+    for (int trial = 0; trial < 4; ++trial) {
+      EarlyOrder order = RosterOrders{}.earlyOrder;
+      std::shuffle(order.begin(), order.end(), random);
+      std::set<PackedEarlyOrder> made;
+      addMadeByLaterDraws(order, drawn, made);
+      // The orders made, and those one exchange away, most of which are not made.
+      std::vector<EarlyOrder> tried = {order};
+      for (int pick = 0; pick < 300; ++pick) {
+        EarlyOrder wanted = order;
+        for (std::size_t k = drawn; k < wanted.size(); ++k)
+          std::swap(wanted[k], wanted[random() % wanted.size()]);
+        tried.push_back(wanted);
+        std::swap(wanted[random() % wanted.size()], wanted[random() % wanted.size()]);
+        tried.push_back(wanted);
+      }
+      for (const EarlyOrder& wanted : tried) {
+        ASSERT_EQ(laterDrawsCanMake(packed(order), drawn, packed(wanted)),
+                  made.count(packed(wanted)) != 0)
+            << "drawn " << drawn << ", order " << std::hex << packed(order) << ", wanted "
+            << packed(wanted);
+      }
+    }
+  }
+  // Eleven draws make every order, and none makes what is not an order of the early recruits.
+  const PackedEarlyOrder initial = packEarlyOrder(RosterOrders{});
+  EXPECT_TRUE(laterDrawsCanMake(initial, 0, packed({10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0})));
+  for (const PackedEarlyOrder notAnOrder :
+       {packed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9}), packed({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}),
+        initial | PackedEarlyOrder{1} << 60}) {
+    EXPECT_FALSE(laterDrawsCanMake(initial, 0, notAnOrder)) << std::hex << notAnOrder;
+    EXPECT_FALSE(laterDrawsCanMake(notAnOrder, 0, initial)) << std::hex << notAnOrder;
   }
 }
 
