@@ -1,11 +1,13 @@
 // find-seed on the sample files, in searches in which no candidate matches (every candidate of
-// the window is tried): every seed value, and a day's window, by number of threads; then the
-// companion as whole processes, run alternately in one folder: generate of one seed, find-seed
-// over a day without a match and verify of a classic seed. Pin it to two cores to compare with
-// the README's figures:
+// the window is tried): every seed value, and a day's window, by number of threads; the roster
+// scan alone against the shuffle of every candidate in full; then the companion as whole processes,
+// run alternately in one folder: generate of one seed, find-seed over a day without a match and
+// verify of a classic seed. Pin it to two cores to compare with the README's figures:
 //   taskset -c 0,1 build/default/bench/ostravale_companion_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include "companion/search_console.h"
 #include "companion/seed_search.h"
 #include "core/memory_file_store.h"
+#include "recruit/roster_scan.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 
@@ -97,6 +100,68 @@ void BM_FindSeedHalfADayAway(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FindSeedHalfADayAway)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The roster scan alone on one thread, 2^24 candidates from kFarCentre on, for the early order
+// of kMadeWith (a few of them make it), timed against a baseline in each iteration: the same
+// candidates each shuffled in full by the same kernel, 16 a register with AVX2, as the scan did
+// before it gave candidates up at their first draws (it compared them in the registers; this
+// stores them first, some 10 % slower).
+constexpr std::uint32_t kScanCount = 1u << 24;
+
+PackedEarlyOrder sampleEarlyOrder() {
+  PackedEarlyOrder order = 0;
+  shuffleEarlyOrders(ScanKernel::Portable, kMadeWith, {&order, 1});
+  return order;
+}
+
+void BM_RosterScanAgainstEveryDraw(benchmark::State& state) {
+  const auto kernel = static_cast<ScanKernel>(state.range(0));
+  if (!kernelRuns(kernel)) {
+    state.SkipWithError("the kernel does not run here");
+    return;
+  }
+  const PackedEarlyOrder wanted = sampleEarlyOrder();
+  const EarlyOrderScan scan(kernel, wanted);
+  std::vector<std::uint32_t> found;
+  std::vector<PackedEarlyOrder> orders(1 << 14);
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> scanTime{};
+  std::chrono::duration<double> everyDrawTime{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    found.clear();
+    scan.find(kFarCentre, kScanCount, found);
+    const auto scanned = Clock::now();
+    std::size_t matched = 0;
+    for (std::uint32_t done = 0; done < kScanCount;
+         done += static_cast<std::uint32_t>(orders.size())) {
+      shuffleEarlyOrders(kernel, kFarCentre + done, orders);
+      matched += static_cast<std::size_t>(std::count(orders.begin(), orders.end(), wanted));
+    }
+    const auto shuffled = Clock::now();
+    if (matched != found.size()) state.SkipWithError("the scan and its baseline disagree");
+    state.SetIterationTime(std::chrono::duration<double>(scanned - start).count());
+    scanTime += scanned - start;
+    everyDrawTime += shuffled - scanned;
+  }
+  const auto candidates = static_cast<double>(state.iterations()) * kScanCount;
+  state.counters["scan_per_s"] = candidates / scanTime.count();
+  state.counters["every_draw_per_s"] = candidates / everyDrawTime.count();
+  state.counters["ratio"] = everyDrawTime / scanTime;
+  state.counters["matches"] = static_cast<double>(found.size());
+}
+BENCHMARK(BM_RosterScanAgainstEveryDraw)
+    ->Arg(static_cast<int>(ScanKernel::Portable))
+    ->Arg(static_cast<int>(ScanKernel::Avx2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// What a search pays once, before its first candidate.
+void BM_RosterScanMaking(benchmark::State& state) {
+  const PackedEarlyOrder wanted = sampleEarlyOrder();
+  for (auto _ : state) benchmark::DoNotOptimize(EarlyOrderScan(fastestScanKernel(), wanted));
+}
+BENCHMARK(BM_RosterScanMaking)->Unit(benchmark::kMicrosecond);
 
 using bench::runProcess;
 
