@@ -1,6 +1,7 @@
 #include "companion/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "companion/command_folders.h"
 #include "companion/extract.h"
@@ -41,14 +44,17 @@ const CLI::Validator kDecimal(
 // --clean and --seed, the same for every subcommand that takes them. The folders are chosen and
 // checked once the command line is parsed (chooseFolder), so that a missing one is named in full.
 void addCleanOption(CLI::App& command, std::string& clean) {
-  command.add_option("--clean", clean,
-                     "Folder of the 78 game files, or the disc image (.cue, .bin, .img or .iso) "
-                     "(default: Clean in the working folder, in any letter case)");
+  command
+      .add_option("--clean", clean,
+                  "Folder of the 78 game files, or the disc image (.cue, .bin, .img or .iso) "
+                  "(default: Clean in the working folder, in any letter case)")
+      ->option_text("DIR");
 }
 void addSeedOption(CLI::App& command, std::string& seed) {
-  command.add_option(
-      "--seed", seed,
-      "Folder of the seed (default: Seed in the working folder, in any letter case)");
+  command
+      .add_option("--seed", seed,
+                  "Folder of the seed (default: Seed in the working folder, in any letter case)")
+      ->option_text("DIR");
 }
 
 // The folders the player named, by option.
@@ -87,6 +93,62 @@ std::string oneLine(std::string text) {
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// How many letters must change to make one word the other.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The real name a mistyped one most likely meant: one it begins or that begins it, else one a
+// few letters away; none when nothing is near.
+std::optional<std::string> nearestName(std::string_view typed,
+                                       const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.starts_with(typed) || typed.starts_with(name)) return name;
+  }
+  std::optional<std::string> nearest;
+  std::size_t best = std::max<std::size_t>(2, typed.size() / 3) + 1;
+  for (const std::string& name : names) {
+    if (const std::size_t d = editDistance(typed, name); d < best) {
+      best = d;
+      nearest = name;
+    }
+  }
+  return nearest;
+}
+
+std::string nearestHint(std::string_view typed, const std::vector<std::string>& names) {
+  const auto nearest = nearestName(typed, names);
+  return nearest ? ": did you mean " + *nearest + "?" : "";
+}
+
+constexpr std::string_view kSubcommandNames = "generate, spoiler, verify, find-seed or extract";
+
+// The line for what a command could not take, named as typed, first first: an option it does
+// not have with the nearest it has, or a word it does not take.
+std::string unexpectedLine(const CLI::App& command) {
+  const std::vector<std::string> extras = command.remaining();
+  if (extras.empty()) return "unexpected arguments";
+  const std::string& first = extras.front();
+  if (!first.starts_with('-')) return "unexpected argument " + first;
+  const std::string typed = first.substr(0, first.find('='));
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+  }
+  return "unknown option " + typed + nearestHint(typed, names);
 }
 
 }  // namespace
@@ -149,15 +211,20 @@ class GenerateCommand final : public Subcommand {
     command
         ->add_option("--seed-value", seedValue_,
                      "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
+        ->option_text("N")
         ->transform(kDecimal)
         ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
     addCleanOption(*command, named_.clean);
-    command->add_option(
-        "--out", named_.out,
-        "Folder for the seed, made if absent; the seed in it is replaced (default: Seed in the "
-        "working folder, in any letter case)");
-    command->add_option("--spoiler", spoilerFile_,
-                        "Also write the spoiler log there (JSON for a .json name)");
+    command
+        ->add_option(
+            "--out", named_.out,
+            "Folder for the seed, made if absent; the seed in it is replaced (default: Seed in "
+            "the working folder, in any letter case)")
+        ->option_text("DIR");
+    command
+        ->add_option("--spoiler", spoilerFile_,
+                     "Also write the spoiler log there (JSON for a .json name)")
+        ->option_text("FILE");
   }
 
   int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
@@ -211,14 +278,17 @@ class VerifyCommand final : public Subcommand {
     auto* seedValueOption =
         command
             ->add_option("--seed-value", seedValue_,
-                         "Seed value tried first, 0 to 4294967295 in decimal (default: that of "
-                         "the newest modification time of the Seed files)")
+                         "Seed value tried first, 0 to 4294967295 in decimal, not with --around "
+                         "(default: that of the newest modification time of the Seed files)")
+            ->option_text("N")
             ->transform(kDecimal)
             ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
     command
         ->add_option("--around", around_,
                      "Time whose seed value is tried first: seconds since 1970, "
-                     "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time)")
+                     "YYYY-MM-DDTHH:MM:SSZ (UTC) or YYYY-MM-DD HH:MM:SS (local time); not with "
+                     "--seed-value")
+        ->option_text("TIME")
         ->check(kTimeText)
         ->excludes(seedValueOption);
   }
@@ -248,11 +318,14 @@ class ExtractCommand final : public Subcommand {
     command
         ->add_option("IMAGE", image_,
                      "The disc image: a .cue sheet, a raw .bin or .img, or an .iso")
+        ->option_text(" ")
         ->required();
-    command->add_option(
-        "--out", named_.out,
-        "Folder for the game files, made if absent; its game files are replaced (default: Clean "
-        "in the working folder, in any letter case)");
+    command
+        ->add_option(
+            "--out", named_.out,
+            "Folder for the game files, made if absent; its game files are replaced (default: "
+            "Clean in the working folder, in any letter case)")
+        ->option_text("DIR");
   }
 
   int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
@@ -280,22 +353,27 @@ class FindSeedCommand final : public Subcommand {
             "Centre of the search: seconds since 1970, YYYY-MM-DDTHH:MM:SSZ (UTC) or "
             "YYYY-MM-DD HH:MM:SS (local time); the window must stay within the years 0000 to "
             "9999 (default: newest modification time of the Seed files)")
+        ->option_text("TIME")
         ->check(kTimeText);
     auto* windowOption =
         command
             ->add_option("--window", findSeed_.window,
                          "Number of seconds searched around the centre, 1 to 4294967296, in "
-                         "decimal (default: 4294967296, every seed value)")
+                         "decimal, not with --all (default: 4294967296, every seed value)")
+            ->option_text("SECONDS")
             ->transform(kDecimal)
             ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
     command
         ->add_flag("--all", allSeedValues_,
-                   "Search every seed value, from the centre outwards, as without --window")
+                   "Search every seed value, from the centre outwards, as without --window; not "
+                   "with --window")
+        ->option_text(" ")
         ->excludes(windowOption);
     command
         ->add_option("--threads", findSeed_.threads,
                      "Threads to search with, 1 to 1024, in decimal (default: one per processor "
                      "this process may run on, at most 1024)")
+        ->option_text("N")
         ->transform(kDecimal)
         ->check(CLI::Range(1u, kMostSearchThreads));
   }
@@ -338,7 +416,7 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
       "disc image.",
       "ostravale"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "ostravale " + std::string(kVersion),
+  app.set_version_flag("-v,-V,--version", "ostravale " + std::string(kVersion),
                        "Print the version and exit");
   GenerateCommand generate(app);
   SpoilerCommand spoiler(app);
@@ -359,10 +437,15 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
     std::string message = oneLine(error.what());
     if (app.get_subcommands().empty()) {
       const std::string first = argc > 1 ? argv[1] : "";
-      message =
-          first.empty() || first.front() == '-'
-              ? "a subcommand is required: generate, spoiler, verify, find-seed or extract"
-              : "no subcommand " + first + ": use generate, spoiler, verify, find-seed or extract";
+      std::vector<std::string> names;
+      for (const Subcommand* subcommand : subcommands)
+        names.push_back(subcommand->command->get_name());
+      message = first.empty() || first.front() == '-'
+                    ? "a subcommand is required: " + std::string(kSubcommandNames)
+                    : "no subcommand " + first + nearestHint(first, names) + " (use " +
+                          std::string(kSubcommandNames) + ")";
+    } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+      message = unexpectedLine(*app.get_subcommands().front());
     }
     return usageError(app, err, message);
   }

@@ -86,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadUsage {
   std::vector<std::string> arguments;
-  std::string command;  // named at the start of the error line
-  std::string mention;  // a word the error line must contain
+  std::string command;       // named at the start of the error line
+  std::string mention;       // a word the error line must contain
+  bool pointsAtHelp = true;  // a path that cannot be used is named without the help's pointer
   friend std::ostream& operator<<(std::ostream& out, const BadUsage& usage) {
     out << "ostravale";
     for (const std::string& argument : usage.arguments) out << " " << argument;
@@ -105,7 +106,9 @@ TEST_P(CommandLineBadUsageTest, ExitsWithStatus2AndOneLine) {
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
   EXPECT_EQ(outcome.err.rfind(GetParam().command + ": ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find(GetParam().mention), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find("--help"), std::string::npos) << outcome.err;
+  if (GetParam().pointsAtHelp) {
+    EXPECT_NE(outcome.err.find("--help"), std::string::npos) << outcome.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Not taken for 16 without a word.
         BadUsage{{"generate", "--seed-value", "0x10"}, "ostravale generate", "decimal"},
         BadUsage{{"generate", "--clean", "/nonexistent/folder"}, "ostravale generate", "--clean"},
-        BadUsage{{"generate", "extra"}, "ostravale generate", "extra"},
+        BadUsage{{"generate", "extra"}, "ostravale generate", "unexpected argument extra"},
+        // A mistyped option is named as typed, with the nearest the command has.
+        BadUsage{{"generate", "--seed", "12345"},
+                 "ostravale generate",
+                 "unknown option --seed: did you mean --seed-value?"},
+        BadUsage{{"find-seed", "--thread=3"},
+                 "ostravale find-seed",
+                 "unknown option --thread: did you mean --threads?"},
+        BadUsage{{"spoiler", "--bogus"}, "ostravale spoiler", "unknown option --bogus ("},
+        BadUsage{{"genrate"}, "ostravale", "no subcommand genrate: did you mean generate?"},
+        BadUsage{{"extract", "nosuch.iso"}, "ostravale extract", "nosuch.iso", false},
         BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
         BadUsage{{"spoiler", "--seed", "/nonexistent/folder"}, "ostravale spoiler", "--seed"},
         BadUsage{{"verify", "--json"}, "ostravale verify", "--json"},
@@ -150,10 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> commands = {
-      {"generate", {"--seed-value", "--clean", "--out", "--spoiler"}},
-      {"spoiler", {"--clean", "--seed", "--json"}},
-      {"verify", {"--clean", "--seed", "--seed-value", "--around"}},
-      {"find-seed", {"--clean", "--seed", "--around", "--window", "--all", "--threads", "1024"}},
+      {"generate",
+       {"--seed-value N ", "--clean DIR ", "--out DIR ", "--spoiler FILE ", "4294967295"}},
+      {"spoiler", {"--clean DIR ", "--seed DIR ", "--json"}},
+      {"verify",
+       {"--clean DIR ", "--seed DIR ", "--seed-value N ", "--around TIME ", "not with --around"}},
+      {"find-seed",
+       {"--clean DIR ", "--seed DIR ", "--around TIME ", "--window SECONDS ", "--all",
+        "--threads N ", "1024"}},
+      {"extract", {"IMAGE", "--out DIR "}},
   };
   for (const auto& [command, options] : commands) {
     const Outcome outcome = run({command, "--help"});
@@ -161,6 +179,9 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
     EXPECT_EQ(outcome.err, "") << command;
     for (const std::string& option : options)
       EXPECT_NE(outcome.out.find(option), std::string::npos) << command << option;
+    // Each value named in words, never by the parser's types and rules.
+    for (const char* parserWord : {"UINT", "TEXT", "DECIMAL", "Excludes", "REQUIRED", " in ["})
+      EXPECT_EQ(outcome.out.find(parserWord), std::string::npos) << command << parserWord;
   }
   const Outcome top = run({"--help"});
   EXPECT_EQ(top.status, 0);
@@ -170,10 +191,12 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
 }
 
 TEST(CommandLineTest, VersionNeedsNoSubcommand) {
-  const Outcome outcome = run({"--version"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "ostravale " + std::string(kVersion) + "\n");
-  EXPECT_EQ(outcome.err, "");
+  for (const char* asked : {"--version", "-v", "-V"}) {
+    const Outcome outcome = run({asked});
+    EXPECT_EQ(outcome.status, 0) << asked;
+    EXPECT_EQ(outcome.out, "ostravale " + std::string(kVersion) + "\n") << asked;
+    EXPECT_EQ(outcome.err, "") << asked;
+  }
 }
 
 struct FolderCase {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "companion/command_folders.h"
 #include "core/exit_status.h"
@@ -11,11 +12,21 @@
 
 namespace ostravale {
 
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
 int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& err) {
   DiscImageSource::Opened opened = DiscImageSource::open(options.image);
   if (!opened.source) {
     err << kExtractLine << fullPath(options.image) << ": " << opened.problem << "\n";
-    return kExitFailure;
+    return kExitBadUsage;
   }
   // Unasked, the files go into a folder of their own, never among the image's.
   const auto imageFolder = fileIdentityOf(std::filesystem::absolute(options.image).parent_path());
@@ -31,30 +42,42 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
         << made.problem->reason << ": give --out another folder\n";
     return kExitBadUsage;
   }
-  int failed = 0;
+  int written = 0;
+  std::vector<std::string> notWritten;
+  std::vector<std::string> keptFromBefore;  // of those, the ones an earlier copy stands for
   for (std::string_view name : kStagingList) {
     // Named as the disc names its files, in capitals.
     const std::string file = foldPath(name) + ".BIN";
     const ReadResult read = store.read("Clean\\" + file);
     if (read.status != ReadStatus::Ok) {
-      err << kExtractLine << file << ": " << read.reason << "\n";
-      ++failed;
+      // The image's trouble, named as the image holds the file.
+      err << kExtractLine << fullPath(options.image) << ": " << read.reason << "\n";
+      notWritten.push_back(file);
+      // Nothing was written over it: a copy already there is what an earlier run left.
+      if (store.read("Seed\\" + file).status == ReadStatus::Ok) keptFromBefore.push_back(file);
       continue;
     }
-    const WriteResult written = store.write("Seed\\" + file, read.bytes);
+    const WriteResult replaced = store.write("Seed\\" + file, read.bytes);
     const ReadResult back =
-        written.status == WriteStatus::Ok ? store.read("Seed\\" + file) : ReadResult{};
-    if (written.status != WriteStatus::Ok || back.bytes != read.bytes) {
+        replaced.status == WriteStatus::Ok ? store.read("Seed\\" + file) : ReadResult{};
+    if (replaced.status != WriteStatus::Ok || back.bytes != read.bytes) {
       err << kExtractLine << fullPath(options.out / file) << ": "
-          << (written.status != WriteStatus::Ok ? "cannot replace: " + written.reason
-                                                : std::string("not what was written"))
+          << (replaced.status != WriteStatus::Ok ? "cannot replace: " + replaced.reason
+                                                 : std::string("not what was written"))
           << "\n";
-      ++failed;
+      notWritten.push_back(file);
+      continue;
     }
+    ++written;
   }
   store.release();
-  if (failed > 0) {
-    err << kExtractLine << failed << " of the 78 game files are not in " << fullPath(options.out)
+  if (!notWritten.empty()) {
+    err << kExtractLine << written << " of the 78 game files written into " << fullPath(options.out)
+        << "; not " << joined(notWritten)
+        << (keptFromBefore.empty()
+                ? std::string()
+                : ", of which the copies already there (" + joined(keptFromBefore) +
+                      ") are from before, left as they were and not checked")
         << ": make the image again from the disc, or copy those files from it\n";
     return kExitFailure;
   }

@@ -69,37 +69,58 @@ INSTANTIATE_TEST_SUITE_P(Images, ExtractTest, ::testing::ValuesIn(fixtures::kWho
 
 class ExtractDamageTest : public ExtractTest {};
 
-// A flipped byte in a sector of X1BTL114: that file is named as damaged and left out, every other
-// file is written, and the image itself is not touched.
+// A flipped byte in a sector of X1BTL114: that file is named as the image holds it and left
+// out, every other file is written, the image itself is not touched, and the last line says what
+// was written and what was not: over an earlier extract, that the copy there is the old one.
 TEST_F(ExtractDamageTest, DamagedSectorIsNamedAndItsFileLeftOut) {
-  TempFolder folder;
-  Bytes image = readFile(images_ / "root-mode1.bin");
-  const Bytes victim = sampleCleanFiles().at("X1BTL114");
-  const auto at = std::search(image.begin(), image.end(), victim.begin(), victim.begin() + 64);
-  ASSERT_NE(at, image.end());
-  *(at + 32) ^= 0x01;
-  test::writeFile(folder.path() / "game.bin", image);
-  const ExtractOutcome outcome =
-      extract({folder.path() / "game.bin", folder.path() / "Clean", false});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.err.find("ostravale extract: X1BTL114.BIN: "), std::string::npos)
-      << outcome.err;
-  EXPECT_NE(outcome.err.find("damaged dump: make the image again"), std::string::npos);
-  const auto written = test::snapshotFolder(folder.path() / "Clean");
-  EXPECT_EQ(written.size(), std::size(kStagingList) - 1);
-  EXPECT_EQ(written.count("X1BTL114.BIN"), 0u);
-  EXPECT_EQ(readFile(folder.path() / "game.bin"), image);
+  for (const bool overAnEarlierExtract : {false, true}) {
+    TempFolder folder;
+    const std::filesystem::path clean = folder.path() / "Clean";
+    if (overAnEarlierExtract) {
+      ASSERT_EQ(extract({images_ / "root.iso", clean, false}).status, 0);
+    }
+    Bytes image = readFile(images_ / "root-mode1.bin");
+    const Bytes victim = sampleCleanFiles().at("X1BTL114");
+    const auto at = std::search(image.begin(), image.end(), victim.begin(), victim.begin() + 64);
+    ASSERT_NE(at, image.end());
+    *(at + 32) ^= 0x01;
+    test::writeFile(folder.path() / "game.bin", image);
+    const ExtractOutcome outcome = extract({folder.path() / "game.bin", clean, false});
+    EXPECT_EQ(outcome.status, 1);
+    const std::string named = fullPath(folder.path() / "game.bin");
+    EXPECT_TRUE(outcome.err.starts_with("ostravale extract: " + named + ": /X1BTL114.BIN, sector "))
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("damaged dump: make the image again\n"), std::string::npos);
+    EXPECT_TRUE(outcome.err.ends_with(
+        "\nostravale extract: 77 of the 78 game files written into " + fullPath(clean) +
+        "; not X1BTL114.BIN" +
+        (overAnEarlierExtract ? ", of which the copies already there (X1BTL114.BIN) are from "
+                                "before, left as they were and not checked"
+                              : "") +
+        ": make the image again from the disc, or copy those files from it\n"))
+        << outcome.err;
+    const auto written = test::snapshotFolder(clean);
+    EXPECT_EQ(written.size(), std::size(kStagingList) - (overAnEarlierExtract ? 0 : 1));
+    if (overAnEarlierExtract) {
+      EXPECT_EQ(written.at("X1BTL114.BIN"), victim);
+    }
+    EXPECT_EQ(readFile(folder.path() / "game.bin"), image);
+  }
 }
 
-TEST_F(ExtractDamageTest, FileThatIsNoImageIsOneLine) {
+// What cannot be opened as an image is bad usage: one line, status 2, no folder made.
+TEST_F(ExtractDamageTest, PathThatIsNoImageIsOneLineAndBadUsage) {
   TempFolder folder;
   test::writeFile(folder.path() / "notes.txt", Bytes(5000, 'x'));
-  const ExtractOutcome outcome =
-      extract({folder.path() / "notes.txt", folder.path() / "Clean", false});
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-  EXPECT_NE(outcome.err.find("not a disc image"), std::string::npos) << outcome.err;
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Clean"));
+  for (const char* given : {"notes.txt", "nosuch.iso"}) {
+    const ExtractOutcome outcome = extract({folder.path() / given, folder.path() / "Clean", false});
+    EXPECT_EQ(outcome.status, 2) << given;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_TRUE(
+        outcome.err.starts_with("ostravale extract: " + fullPath(folder.path() / given) + ": "))
+        << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Clean"));
+  }
 }
 
 // Unasked, the files never land among the image's own.
