@@ -280,23 +280,37 @@ struct Entry {
   std::optional<Failure> problem;
 };
 
-Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
+// A folder listed for the entries the classic tool looks up in it; or why it cannot be.
+struct ListedParent {
+  std::filesystem::path path;
   OpenFolder folder;
-  if (auto problem = openAndList(AT_FDCWD, parent.string(), folder)) {
-    // The folder above cannot be looked into: whether the entry is there cannot be told.
-    problem->kind = FailureKind::FolderUnusable;
-    return {std::string(name), std::move(*problem)};
-  }
-  const Found found = findAnyCase(folder.listing, name, parent.string());
+  std::optional<Failure> problem;
+};
+
+ListedParent listParent(const std::filesystem::path& parent) {
+  ListedParent listed{parent, {}, {}};
+  listed.problem = openAndList(AT_FDCWD, parent.string(), listed.folder);
+  // The folder above cannot be looked into: whether an entry is there cannot be told.
+  if (listed.problem) listed.problem->kind = FailureKind::FolderUnusable;
+  return listed;
+}
+
+Entry entryIn(const ListedParent& parent, std::string_view name) {
+  if (parent.problem) return {std::string(name), parent.problem};
+  const Found found = findAnyCase(parent.folder.listing, name, parent.path.string());
   if (!found.ambiguity.empty()) {
     return {found.name, Failure{FailureKind::TwoEntries, found.ambiguity}};
   }
   return {found.name, std::nullopt};
 }
 
-// The full path of a folder given, for the player's messages.
+Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
+  return entryIn(listParent(parent), name);
+}
+
 // Whether the open folder is, or lies in, one of folders: it and each folder above it through
-// "..", by identity, up to the root. A folder above that cannot be reached refuses: a check that
+// "..", by identity, up to the root. The folders above are only looked at ("..", "../..", ...
+// from the folder), not opened. A folder above that cannot be reached refuses: a check that
 // cannot be made never passes.
 std::optional<Failure> liesInOneOf(int folder, const std::vector<FileIdentity>& folders) {
   struct stat status {};
@@ -304,23 +318,35 @@ std::optional<Failure> liesInOneOf(int folder, const std::vector<FileIdentity>& 
     return Failure{FailureKind::FolderUnusable,
                    "cannot check the folder: " + systemReason(lastError())};
   }
+  // A deep folder climbs on from a folder opened on the way, long before ".." repeated would
+  // make too long a path.
+  constexpr std::size_t kLongestClimb = 1024;
   FileIdentity here = identityOf(status);
   Descriptor above;
-  int current = folder;
+  int from = folder;
+  std::string up = "..";
   for (;;) {
     if (contains(folders, here)) {
       return Failure{FailureKind::InSourceFolder, std::string(kSourceFolderRefusal)};
     }
-    Descriptor parent(::openat(current, "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
-    if (!parent || ::fstat(parent.get(), &status) != 0) {
+    if (::fstatat(from, up.c_str(), &status, 0) != 0) {
       return Failure{FailureKind::FolderUnusable,
                      "cannot check the folders above it: " + systemReason(lastError())};
     }
-    const FileIdentity up = identityOf(status);
-    if (up == here) return std::nullopt;  // the root is its own parent
-    above = std::move(parent);
-    current = above.get();
-    here = up;
+    const FileIdentity next = identityOf(status);
+    if (next == here) return std::nullopt;  // the root is its own parent
+    here = next;
+    if (up.size() < kLongestClimb) {
+      up += "/..";
+      continue;
+    }
+    above = Descriptor(::openat(from, up.c_str(), kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+    if (!above) {
+      return Failure{FailureKind::FolderUnusable,
+                     "cannot check the folders above it: " + systemReason(lastError())};
+    }
+    from = above.get();
+    up = "..";
   }
 }
 
@@ -622,9 +648,10 @@ ReadResult SourceFolder::read(std::string_view path) {
 
 struct DiskFileStore::State {
   std::unique_ptr<GameFileSource> source;
-  std::filesystem::path outputParent;  // the folder that holds the output folder
-  std::string outputName;              // the output folder in it
-  bool outputAnyCase = false;          // the classic tool's Seed, whatever its letter case
+  std::filesystem::path outputParent;       // the folder that holds the output folder
+  std::string outputName;                   // the output folder in it
+  bool outputAnyCase = false;               // the classic tool's Seed, whatever its letter case
+  std::optional<posix::Entry> foundOutput;  // Seed as the listing that found Clean found it
   std::unique_ptr<HeldFolder> held;
   std::optional<Failure> refusal;              // why the output folder could not be held
   std::unique_ptr<SourceFolder> outputReader;  // reads of the output folder while not held
@@ -638,7 +665,9 @@ struct DiskFileStore::State {
     if (held) return std::nullopt;
     if (refusal) return refusal;
     if (outputAnyCase) {
-      const posix::Entry entry = posix::entryAnyCase(outputParent, outputName);
+      // The first hold takes Seed from the listing that found Clean; a later one looks again.
+      const posix::Entry entry = foundOutput ? *std::exchange(foundOutput, std::nullopt)
+                                             : posix::entryAnyCase(outputParent, outputName);
       if (entry.problem) return refusal = entry.problem;
       outputName = entry.name;
       outputAnyCase = false;
@@ -653,10 +682,16 @@ struct DiskFileStore::State {
 
 DiskFileStore::DiskFileStore(const std::filesystem::path& workingFolder)
     : state_(std::make_unique<State>()) {
-  state_->source = std::make_unique<SourceFolder>(workingFolder, "Clean");
+  // One listing of the working folder finds both folders. A Clean it cannot tell is looked up
+  // again by the source, which says why.
+  const posix::ListedParent working = posix::listParent(workingFolder);
+  const posix::Entry clean = posix::entryIn(working, "Clean");
+  state_->source = clean.problem ? std::make_unique<SourceFolder>(workingFolder, "Clean")
+                                 : std::make_unique<SourceFolder>(workingFolder / clean.name);
   state_->outputParent = workingFolder;
   state_->outputName = "Seed";
   state_->outputAnyCase = true;
+  state_->foundOutput = posix::entryIn(working, "Seed");
 }
 
 DiskFileStore::DiskFileStore(std::unique_ptr<GameFileSource> source, std::filesystem::path output)

@@ -296,6 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "it lies in the folder of the files the seed is made from",
                     FailureKind::InSourceFolder},
+        // Deeper than one climb of ".." from the folder reaches at once.
+        RefusedCase{"SeedFolderLiesDeepInTheCleanFolder",
+                    [](const std::filesystem::path& f) {
+                      std::filesystem::remove_all(f / "Seed");
+                      std::filesystem::path deep = f / "Clean";
+                      for (int i = 0; i < 600; ++i) deep /= "d";
+                      std::filesystem::create_directories(deep);
+                      std::filesystem::create_directory_symlink(deep, f / "Seed");
+                    },
+                    "it lies in the folder of the files the seed is made from",
+                    FailureKind::InSourceFolder},
         RefusedCase{"CleanFileLinksToTheSeedFile",
                     [](const std::filesystem::path& f) {
                       writeFile(f / "Seed/X013.BIN", {6});
@@ -312,6 +323,29 @@ TEST_F(DiskFileStoreTest, ReadOnlyFileIsKept) {
   EXPECT_EQ(refused.status, WriteStatus::CannotOpen);
   EXPECT_EQ(refused.kind, FailureKind::Refused);
   EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{1});
+}
+
+// The classic tool's Clean and Seed, each whatever its letter case; two spellings of one side
+// by side are neither read nor written.
+TEST_F(DiskFileStoreTest, ClassicFoldersAreFoundWhateverTheirLetterCase) {
+  std::filesystem::rename(at("Seed"), at("seed"));
+  std::filesystem::rename(at("Clean"), at("CLEAN"));
+  writeFile(at("CLEAN/X013.BIN"), {7});
+  EXPECT_EQ(store().read("Clean\\X013.BIN").bytes, Bytes{7});
+  ASSERT_EQ(store().write("Seed\\X013.BIN", Bytes{8}).status, WriteStatus::Ok);
+  EXPECT_EQ(readFile(at("seed/X013.BIN")), Bytes{8});
+}
+
+TEST_F(DiskFileStoreTest, TwoSeedFoldersAreNotWritten) {
+  writeFile(at("Clean/X013.BIN"), {7});
+  std::filesystem::create_directories(at("SEED"));
+  EXPECT_EQ(store().read("Clean\\X013.BIN").bytes, Bytes{7});
+  const WriteResult refused = store().write("Seed\\X013.BIN", Bytes{8});
+  EXPECT_EQ(refused.kind, FailureKind::TwoEntries);
+  EXPECT_EQ(refused.reason,
+            "two entries for one name in " + folder.path().string() + ": SEED and Seed");
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/X013.BIN")));
+  EXPECT_FALSE(std::filesystem::exists(at("SEED/X013.BIN")));
 }
 
 // The player's settings of a file survive its replacement.
