@@ -22,7 +22,7 @@
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 #include "platform/platform.h"
-#include "seed/classic_tool.h"
+#include "randomizer/classic_tool.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"

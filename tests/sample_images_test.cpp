@@ -21,7 +21,7 @@
 
 #include "core/disc_image.h"
 #include "platform/image_files.h"
-#include "seed/classic_tool.h"
+#include "randomizer/classic_tool.h"
 #include "tests/disc_fixtures.h"
 #include "tests/memory_image_files.h"
 #include "tests/sample_clean.h"

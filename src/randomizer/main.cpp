@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "seed/classic_tool.h"
+#include "randomizer/classic_tool.h"
 
 // The classic tool: Clean and Seed in the working folder, a seed value from the clock; or a disc
 // image named, or dropped on its icon.

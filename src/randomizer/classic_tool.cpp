@@ -1,4 +1,4 @@
-#include "seed/classic_tool.h"
+#include "randomizer/classic_tool.h"
 
 #include <algorithm>
 #include <exception>
