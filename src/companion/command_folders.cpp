@@ -6,6 +6,36 @@
 
 #include "core/tool_paths.h"
 #include "platform/image_files.h"
+#include "seed/game_file_folders.h"
+
+namespace ostravale {
+
+std::string unreadableFileLine(const std::filesystem::path& clean, const GameFile& file) {
+  if (isImageFailure(file.kind)) return fullPath(clean) + ": " + file.reason;
+  return fullPath(clean / (std::string(file.name) + ".BIN")) + ": cannot read: " + file.reason;
+}
+
+std::string noGameFilesIn(const std::filesystem::path& clean) {
+  const bool image = isImageFile(clean);
+  const std::string none =
+      "none of the 78 game files is " + std::string(image ? "on " : "in ") + fullPath(clean);
+  if (const auto below = image ? std::nullopt : gameFilesBelow(clean)) {
+    return none + ": the game files are in " + fullPath(*below) + ": give that folder to --clean";
+  }
+  return none;
+}
+
+std::string cleanCannotGive(const std::filesystem::path& clean) {
+  if (isImageFile(clean)) {
+    return "the disc image " + fullPath(clean) +
+           " cannot give the game files named above: make it again from the disc, then run again";
+  }
+  return "the Clean folder " + fullPath(clean) +
+         " cannot give the game files named above: copy them from the disc into it, then run "
+         "again";
+}
+
+}  // namespace ostravale
 
 namespace ostravale {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "companion/game_files.h"
 #include "core/tool_paths.h"
 
 namespace ostravale {
@@ -49,5 +50,21 @@ struct FolderChoice {
 // given that names a file is taken as one: it must be a disc image that can be read.
 FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
                           const std::filesystem::path& working, bool mustExist);
+
+// A game file of clean (a folder or a disc image) that cannot be read, as the player reads of it:
+// a file of a folder by its full path ("/games/Clean/X019.BIN: cannot read: ..."), a file of a
+// disc image by the image and its place on the disc, which the reason gives ("/games/bad.cue:
+// /DATA/X1/X1MARY.BIN, sector 804: ..."), never as a file of a Clean folder.
+std::string unreadableFileLine(const std::filesystem::path& clean, const GameFile& file);
+
+// For clean that holds none of the game files: "none of the 78 game files is in ...", and where
+// they lie one or two folders down (the disc's folder given, not the one that holds them), that
+// folder to give instead.
+std::string noGameFilesIn(const std::filesystem::path& clean);
+
+// Whose trouble the game files named above are, when clean cannot give them, and what to do:
+// "the Clean folder ... cannot give ...: copy them from the disc into it, then run again", or for
+// a disc image, make it again.
+std::string cleanCannotGive(const std::filesystem::path& clean);
 
 }  // namespace ostravale

@@ -47,10 +47,19 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles target = GameFiles::read(store, "Seed");
   const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());
+  bool cleanLacks = false;
   for (const Problem& problem : problems) {
-    const bool cleanFile = !clean[problem.file].readable();
-    err << kFindSeedLine << fullPath(cleanFile ? options.clean : options.seed) << systemPath("/")
-        << problemLine(problem) << "\n";
+    const GameFile& cleanFile = clean[problem.file];
+    cleanLacks = cleanLacks || !cleanFile.readable();
+    err << kFindSeedLine
+        << (cleanFile.readable() ? fullPath(options.seed) + systemPath("/") + problemLine(problem)
+                                 : unreadableFileLine(options.clean, cleanFile))
+        << "\n";
+  }
+  // The trouble is Clean's: the seed was not compared with anything.
+  if (cleanLacks) {
+    err << kFindSeedLine << cleanCannotGive(options.clean) << "; no seed value was searched\n";
+    return kExitFailure;
   }
   if (!problems.empty()) {
     err << kFindSeedLine << "no seed value can make the Seed folder " << fullPath(options.seed)

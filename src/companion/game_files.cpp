@@ -17,8 +17,8 @@ GameFiles GameFiles::read(FileStore& store, std::string_view folder) {
   files.files_.reserve(std::size(kStagingList));
   for (std::string_view name : kStagingList) {
     ReadResult result = store.read(gameFilePath(folder, name));
-    files.files_.push_back(
-        GameFile{name, result.status, std::move(result.bytes), std::move(result.reason)});
+    files.files_.push_back(GameFile{name, result.status, std::move(result.bytes),
+                                    std::move(result.reason), result.kind});
   }
   return files;
 }

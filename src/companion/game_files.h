@@ -21,6 +21,7 @@ struct GameFile {
   ReadStatus status = ReadStatus::CannotOpen;
   std::vector<std::uint8_t> bytes;
   std::string reason;  // why it cannot be read, in the system's words
+  FailureKind kind = FailureKind::None;
 
   bool readable() const { return status == ReadStatus::Ok; }
 };

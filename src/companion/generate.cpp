@@ -19,9 +19,7 @@
 #include "core/random.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/image_files.h"
 #include "platform/platform.h"
-#include "seed/game_file_folders.h"
 #include "seed/run_seed.h"
 
 namespace ostravale {
@@ -46,20 +44,13 @@ class GenerateConsole final : public Console {
 };
 
 // The last line of a run that made no whole seed: whose trouble it is, and what to do.
-std::string failureLine(const GenerateOptions& options, const MadeSeed& made, bool cleanIsImage) {
+std::string failureLine(const GenerateOptions& options, const MadeSeed& made) {
   const StagingOutcome& staging = made.staging;
   const std::string out = fullPath(options.out);
   const std::string clean = fullPath(options.clean);
   if (staging.staged == Staged::NoGameFiles) {
     if (staging.source) return clean + ": " + staging.source->reason + ": nothing was written";
-    const std::string none =
-        "none of the 78 game files is " + std::string(cleanIsImage ? "on " : "in ") + clean;
-    // Where the player gave the disc's folder rather than the one that holds the files.
-    if (const auto below = cleanIsImage ? std::nullopt : gameFilesBelow(options.clean)) {
-      return none + ": the game files are in " + fullPath(*below) +
-             ": give that folder to --clean; nothing was written";
-    }
-    return none + ": nothing was written";
+    return noGameFilesIn(options.clean) + "; nothing was written";
   }
   if (staging.output) {
     return "nothing was written into " + out + ": " + staging.output->reason +
@@ -67,13 +58,8 @@ std::string failureLine(const GenerateOptions& options, const MadeSeed& made, bo
                                                             : ": give --out another folder");
   }
   if (!staging.unread.empty() || !made.report.shortFiles().empty()) {
-    return (cleanIsImage ? "the disc image " + clean +
-                               " cannot give the game files named above: make it again from the "
-                               "disc"
-                         : "the Clean folder " + clean +
-                               " cannot give the game files named above: copy them from the disc "
-                               "into it") +
-           ", then run again; the seed in " + out + " is incomplete, not to be used";
+    return cleanCannotGive(options.clean) + "; the seed in " + out +
+           " is incomplete, not to be used";
   }
   return "the seed in " + out +
          " is not to be used: put right what the lines above say of its "
@@ -153,7 +139,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   // The run has read its files back: the seed in memory is the seed in the folder.
   MadeSeed seed = makeSeed(store, console, generator);
   if (seed.status != kExitSuccess) {
-    err << kGenerateLine << failureLine(options, seed, isImageFile(options.clean)) << "\n";
+    err << kGenerateLine << failureLine(options, seed) << "\n";
     return kExitFailure;
   }
   out << "fingerprint " << fingerprint(GameFiles::read(seed.files, "Seed")) << "\n" << std::flush;

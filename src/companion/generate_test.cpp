@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                           std::filesystem::remove_all(f / "Clean");
                           std::filesystem::create_directory(f / "Clean");
                         },
-                        "", "", "none of the 78 game files is in CLEAN: nothing was written"},
+                        "", "", "none of the 78 game files is in CLEAN; nothing was written"},
         GenerateFailure{"GameFilesOneFolderDown",
                         [](const auto& f) {
                           std::filesystem::rename(f / "Clean", f / "DATA");

@@ -57,8 +57,7 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
         std::all_of(clean.all().begin(), clean.all().end(),
                     [](const GameFile& file) { return file.status == ReadStatus::CannotOpen; });
     spoiler->unverified = noneThere ? "no game files in " + fullPath(source.clean)
-                                    : inFolder(source.clean, displayName(unreadable->name)) +
-                                          " cannot be read: " + unreadable->reason;
+                                    : unreadableFileLine(source.clean, *unreadable);
   }
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);

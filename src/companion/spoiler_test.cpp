@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      kSeparator + "X019.BIN: 0 bytes, shorter than the "},
                       IncompleteCase{"CleanFileMissing", "CLEAN/X1MARY.BIN", std::nullopt, 0,
                                      ", not verified ({C}" + kSeparator +
-                                         "X1MARY.BIN cannot be read: no such file)"},
+                                         "X1MARY.BIN: cannot read: no such file)"},
                       IncompleteCase{"NoCleanFiles", "CLEAN/", std::nullopt, 0,
                                      ", not verified (no game files in {C})"}),
     [](const auto& info) { return info.param.name; });

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "companion/companion_test_support.h"
 #include "companion/generate.h"
+#include "companion/spoiler.h"
 #include "core/tool_paths.h"
 #include "platform/platform.h"
+#include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -44,6 +48,103 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedWhoseRosterTheFolderHolds
                            seed +
                            ": the seed there is not to be used; make it again (ostravale "
                            "generate, or ostravale-randomizer)\n");
+}
+
+// A Clean folder (or disc image) that cannot give every file leaves the seed unjudged: the
+// trouble is named as Clean's, and the seed, which may well be sound, is not called unusable.
+struct CleanTroubleCase {
+  std::string name;
+  void (*arrange)(const std::filesystem::path& clean);
+  std::string err;  // CLEAN and SEED for the folders' full paths
+};
+
+class VerifyCleanTroubleTest : public ::testing::TestWithParam<CleanTroubleCase> {};
+
+TEST_P(VerifyCleanTroubleTest, BlamesCleanAndJudgesNoSeed) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::ostringstream ignored;
+  ASSERT_EQ(
+      runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
+  GetParam().arrange(folder.path() / "Clean");
+  VerifyOptions options;
+  options.clean = folder.path() / "Clean";
+  options.seed = folder.path() / "Seed";
+  options.seedValue = 5;
+  std::ostringstream out, err;
+  EXPECT_EQ(runVerify(options, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  std::string expected = GetParam().err;
+  for (const auto& [word, path] :
+       {std::pair{"CLEAN", options.clean}, std::pair{"SEED", options.seed}}) {
+    const std::string full = fullPath(path);
+    for (auto at = expected.find(word); at != std::string::npos;
+         at = expected.find(word, at + full.size()))
+      expected.replace(at, std::string_view(word).size(), full);
+  }
+  EXPECT_EQ(err.str(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, VerifyCleanTroubleTest,
+    ::testing::Values(
+        CleanTroubleCase{"CleanFileMissing",
+                         [](const auto& clean) { std::filesystem::remove(clean / "X019.BIN"); },
+                         "ostravale verify: " + test::native("CLEAN/X019.BIN") +
+                             ": cannot read: " + std::generic_category().message(ENOENT) +
+                             "\nostravale verify: the Clean folder CLEAN cannot give the game "
+                             "files named above: copy them from the disc into it, then run again; "
+                             "the seed in SEED was not judged\n"},
+        CleanTroubleCase{"CleanEmpty",
+                         [](const auto& clean) {
+                           std::filesystem::remove_all(clean);
+                           std::filesystem::create_directory(clean);
+                         },
+                         "ostravale verify: none of the 78 game files is in CLEAN; the seed in "
+                         "SEED was not judged\n"},
+        CleanTroubleCase{"FilesOneFolderDown",
+                         [](const auto& clean) {
+                           const auto aside = clean.parent_path() / "aside";
+                           std::filesystem::rename(clean, aside);
+                           std::filesystem::create_directory(clean);
+                           std::filesystem::rename(aside, clean / "DATA");
+                         },
+                         "ostravale verify: none of the 78 game files is in CLEAN: the game files "
+                         "are in " +
+                             test::native("CLEAN/DATA") +
+                             ": give that folder to --clean; the seed in SEED was not judged\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// A damaged disc image given as Clean: its file is named as the image holds it, and the image is
+// the trouble, for verify and for the spoiler's "not verified".
+TEST(RunVerifyTest, DamagedImageIsNamedByTheImageAndBlamed) {
+  test::TempFolder folder;
+  const auto image = fixtures::writeDamagedImage(folder.path(), "X1MARY.BIN");
+  if (!image) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  writeSampleFolder(folder.path());
+  std::ostringstream ignored;
+  ASSERT_EQ(
+      runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
+  VerifyOptions options;
+  options.clean = *image;
+  options.seed = folder.path() / "Seed";
+  options.seedValue = 5;
+  std::ostringstream out, err;
+  EXPECT_EQ(runVerify(options, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  const std::string named = "ostravale verify: " + fullPath(*image) + ": /X1MARY.BIN, sector ";
+  EXPECT_TRUE(err.str().starts_with(named)) << err.str();
+  EXPECT_TRUE(err.str().ends_with("\nostravale verify: the disc image " + fullPath(*image) +
+                                  " cannot give the game files named above: make it again from "
+                                  "the disc, then run again; the seed in " +
+                                  fullPath(options.seed) + " was not judged\n"))
+      << err.str();
+
+  std::ostringstream told, spoilerErr;
+  EXPECT_EQ(runSpoiler({*image, options.seed, false}, told, spoilerErr), 0) << spoilerErr.str();
+  EXPECT_NE(told.str().find("not verified (" + fullPath(*image) + ": /X1MARY.BIN, sector "),
+            std::string::npos)
+      << told.str();
 }
 
 }  // namespace
