@@ -73,28 +73,62 @@ TEST(EndToEndTest, MissingFileWithInputAtEndDoesNotHangAndFails) {
 }
 
 // A double-click starts the tool in a console of its own, whose window closes as the tool ends:
-// a failed run says what to do and waits; from a prompt the same run ends at once.
-TEST(EndToEndTest, DoubleClickedRunWithoutSeedSaysWhatToDoAndWaits) {
+// standard output keeps its lines, standard error says once, naming the folder in full, what to
+// make, and the window waits; from a prompt the same run ends with the same lines.
+struct DoubleClickCase {
+  std::string name;
+  bool cleanFolder;
+  Lines out;        // FOLDER for the folder's full path
+  std::string err;  // the one line, FOLDER likewise
+  bool runWaits;    // the run itself waits, from a prompt too
+};
+
+class DoubleClickTest : public ::testing::TestWithParam<DoubleClickCase> {};
+
+TEST_P(DoubleClickTest, MissingFolderIsOneLineNamingItAndTheWindowWaits) {
+  const DoubleClickCase& c = GetParam();
   TempFolder folder;
-  writeSampleFolder(folder.path(), false);
+  if (c.cleanFolder) writeSampleFolder(folder.path(), false);
+  const auto placed = [&](std::string line) {
+    const std::string full = fullPath(folder.path());
+    if (const auto at = line.find("FOLDER"); at != std::string::npos) line.replace(at, 6, full);
+    return line;
+  };
   const auto run = test::runProgramInConsoleOfItsOwn(OSTRAVALE_RANDOMIZER_EXE, folder.path(), "");
   if (!run) GTEST_SKIP() << test::kNoOwnConsoleOffWindows;
   EXPECT_EQ(run->status, 1);
-  // Standard output keeps its lines; standard error says once, naming the folder in full, what
-  // to make, before the wait.
-  Lines out(78, "COPY ERROR");
-  out.emplace_back(kPauseMark);
+  Lines out;
+  for (const std::string& line : c.out) out.push_back(placed(line));
+  Lines err{placed(c.err)};
+  (kPromptOnStandardOutput ? out : err).emplace_back(kPauseMark);
   EXPECT_EQ(run->out, out);
-  const Lines err{"No Seed folder at " + fullPath(folder.path() / "Seed") +
-                  ": make a folder named Seed there, then run again."};
   EXPECT_EQ(run->err, err);
 
   const ProgramRun prompt = runExecutable(folder.path());
   EXPECT_EQ(prompt.status, 1);
-  EXPECT_EQ(prompt.out, Lines(78, "COPY ERROR"));
+  if (!c.runWaits) (kPromptOnStandardOutput ? out : err).pop_back();
+  EXPECT_EQ(prompt.out, out);
   EXPECT_EQ(prompt.err, err);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Seed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DoubleClickTest,
+    ::testing::Values(
+        DoubleClickCase{"NoSeedFolder", true, Lines(78, "COPY ERROR"),
+                        test::native("No Seed folder at FOLDER/Seed: make a folder named Seed "
+                                     "there, then run again."),
+                        false},
+        DoubleClickCase{"NeitherFolder",
+                        false,
+                        {test::native("NO GAME FILES in FOLDER/Clean: put the 78 .BIN files from "
+                                      "the Ostravale RT-50417(USA) CD directly in that folder "
+                                      "(make it if it is missing), then restart the .exe")},
+                        "No Clean folder and no Seed folder in FOLDER: make two folders named "
+                        "Clean and Seed there, copy the 78 game files from the disc into Clean, "
+                        "then run again.",
+                        true}),
+    [](const auto& info) { return info.param.name; });
 
 // A disc image named on the command line, as a file dropped on the program's icon arrives.
 TEST(EndToEndTest, DiscImageGivenMakesTheSeedFromItsFiles) {

@@ -118,7 +118,10 @@ std::string fullPath(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) absolute = path;
-  return absolute.lexically_normal().make_preferred().string();
+  std::filesystem::path normal = absolute.lexically_normal();
+  // "/games/." normalizes to "/games/": the folder is named without the separator after it.
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+  return normal.make_preferred().string();
 }
 
 }  // namespace ostravale

@@ -11,6 +11,17 @@
 namespace ostravale {
 namespace {
 
+// A folder is named whole and once: no "." or "..", no separator after it, the root kept.
+TEST(ToolPathsTest, FullPathNamesAFolderWithoutATrailingSeparator) {
+  const std::filesystem::path working = std::filesystem::current_path();
+  for (const char* given : {".", "./", "Clean/..", "Clean/../."}) {
+    EXPECT_EQ(fullPath(given), working.string()) << given;
+  }
+  EXPECT_EQ(fullPath(working / "Seed" / "."), (working / "Seed").string());
+  const std::filesystem::path root = working.root_path();
+  EXPECT_EQ(fullPath(root), root.string());
+}
+
 TEST(ToolPathsTest, FoldingMakesEverySpellingOfAFileEqual) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Seed\\x033.BIN", "SEED/X033.BIN"},
