@@ -56,8 +56,8 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     const bool noneThere =
         std::all_of(clean.all().begin(), clean.all().end(),
                     [](const GameFile& file) { return file.status == ReadStatus::CannotOpen; });
-    spoiler->unverified = noneThere ? "no game files in " + fullPath(source.clean)
-                                    : unreadableFileLine(source.clean, *unreadable);
+    spoiler->unverified =
+        noneThere ? noGameFilesIn(source.clean) : unreadableFileLine(source.clean, *unreadable);
   }
   if (format == SpoilerFormat::Json) {
     printSpoilerJson(*spoiler, out);

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      ", not verified ({C}" + kSeparator +
                                          "X1MARY.BIN: cannot read: no such file)"},
                       IncompleteCase{"NoCleanFiles", "CLEAN/", std::nullopt, 0,
-                                     ", not verified (no game files in {C})"}),
+                                     ", not verified (none of the 78 game files is in {C})"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {
