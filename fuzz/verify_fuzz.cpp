@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ostravale::problemLine(problem);
   }
   // One format a run, chosen by the input, as each spoiler verifies the folder once more. Its
-  // search covers the seed values around that of the undamaged seed: a damage that breaks no rule
-  // would cost a search of every seed value, seconds an input.
+  // search covers the seed values around that of the undamaged seed: a damage that leaves the
+  // roster whole would cost a search of every seed value, seconds an input.
   const bool json = size > 1 && (data[1] & 4) != 0;
   std::ostringstream out, err;
   ostravale::SpoilerSource source;

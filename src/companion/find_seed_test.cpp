@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "codepairs/code_pairs.h"
 #include "companion/command_folders.h"
@@ -240,6 +243,36 @@ TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), c.line);
   }
+}
+
+// A scenario file of another seed leaves bytes that disagree on the roster, as no run writes
+// them: no candidate is worth a try, and no thread is started to try one.
+TEST(RunFindSeedTest, ScenarioBytesOfTwoRostersAreMadeByNoSeedValue) {
+  test::TempFolder folder;
+  test::TempFolder other;
+  std::ostringstream ignored;
+  for (const auto& [at, value] : {std::pair{&folder, 200u}, std::pair{&other, 100u}}) {
+    writeSampleFolder(at->path());
+    ASSERT_EQ(runGenerate({value, at->path() / "Clean", at->path() / "Seed", {}}, ignored, ignored),
+              0);
+  }
+  const auto x1op103 = resolveToolPath(folder.path() / "Seed", "X1OP103.BIN");
+  const auto transplant = test::readFile(resolveToolPath(other.path() / "Seed", "X1OP103.BIN"));
+  ASSERT_NE(test::readFile(x1op103), transplant);
+  test::writeFile(x1op103, transplant);
+  FindSeedOptions options = optionsIn(folder);
+  options.startThread = [](std::function<void()>) -> std::thread {
+    ADD_FAILURE() << "a thread was started";
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(runFindSeed(options, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "ostravale find-seed: no seed value makes the Seed folder " +
+                           fullPath(options.seed) + " from the Clean folder " +
+                           fullPath(options.clean) +
+                           ": it was made from other files, or changed since\n");
 }
 
 TEST(RunFindSeedTest, AroundOutOfReachIsRefusedBeforeReading) {

@@ -4,23 +4,31 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <system_error>
 
 #include "companion/game_files.h"
 #include "companion/time_text.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
 
 namespace ostravale {
 
 std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder) {
+  std::set<std::string> wanted;
+  for (std::string_view name : kStagingList) wanted.insert(foldPath(std::string(name) + ".BIN"));
   std::optional<std::int64_t> newest;
-  for (std::string_view name : kStagingList) {
-    std::error_code ec;
-    const auto file = resolveToolPath(seedFolder, std::string(name) + ".BIN");
-    const auto written = std::filesystem::last_write_time(file, ec);
-    if (ec) continue;
+  // One listing of the folder, whatever the spelling of each name.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(seedFolder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::u8string name = it->path().filename().u8string();
+    std::error_code timeError;
+    if (!wanted.contains(foldPath(std::string(name.begin(), name.end()))) ||
+        !it->is_regular_file(timeError))
+      continue;
+    const auto written = std::filesystem::last_write_time(it->path(), timeError);
+    if (timeError) continue;
     const auto seconds = std::chrono::floor<std::chrono::seconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
     if (!newest || seconds.count() > *newest) newest = seconds.count();
@@ -56,7 +64,8 @@ bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view
         << ": try again when fewer programs run\n";
     return false;
   }
-  if (result.threadsStarted < wanted) {
+  // A search that had nothing to try starts no thread and misses none.
+  if (!result.threadFailure.empty() && result.threadsStarted < wanted) {
     err << lineStart << "only " << result.threadsStarted << " of "
         << counted(wanted, "thread", "threads") << " could be started (" << result.threadFailure
         << "); the search ran on " << (result.threadsStarted == 1 ? "that one" : "those") << "\n";

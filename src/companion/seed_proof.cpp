@@ -1,29 +1,79 @@
 #include "companion/seed_proof.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/platform.h"
+#include "seed/write_places.h"
 
 namespace ostravale {
 
 std::optional<std::size_t> SeedVerdict::problemCount() const {
-  if (!rulesHold) return problems.size();
-  if (search.end == SearchEnd::Found) return 0;
-  if (search.end != SearchEnd::NoneMatched) return std::nullopt;
+  if (searched && search.end != SearchEnd::Found && search.end != SearchEnd::NoneMatched)
+    return std::nullopt;
   return rosterOfNoSeed() ? 1 : problems.size();
 }
 
+namespace {
+
+// The seed value of the proposals whose seed has the fewest files other than the folder's; the
+// first of them on a tie.
+struct Nearest {
+  std::uint32_t seedValue = 0;
+  std::vector<std::size_t> differing;
+};
+
+void consider(const SeedSearch& search, std::uint32_t seedValue, std::optional<Nearest>& nearest) {
+  std::vector<std::size_t> differing = search.differingFiles(seedValue);
+  if (!nearest || differing.size() < nearest->differing.size())
+    nearest = Nearest{seedValue, std::move(differing)};
+}
+
+}  // namespace
+
 SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32_t centre,
-                      const SearchSettings& settings, std::uint64_t window) {
+                      const SearchSettings& settings, std::uint64_t window,
+                      std::span<const std::uint32_t> proposed) {
   SeedVerdict verdict;
-  verdict.problems = verifySeed(clean, seed);
-  if (!verdict.problems.empty()) return verdict;
-  verdict.rulesHold = true;
-  const SeedSearch search(clean, seed);
-  verdict.search = search.find(centre, window, settings);
-  if (verdict.search.end == SearchEnd::NoneMatched && verdict.search.rosterSeedValue) {
-    for (std::size_t file : search.differingFiles(*verdict.search.rosterSeedValue))
-      verdict.problems.push_back({file, std::nullopt, {}, {}, "from another seed"});
+  std::optional<Nearest> nearest;
+  if (wholeFileProblems(clean, seed, possibleWritePlaces()).empty()) {
+    const SeedSearch search(clean, seed);
+    for (std::uint32_t seedValue : proposed) {
+      consider(search, seedValue, nearest);
+      if (nearest->differing.empty()) break;
+    }
+    if (!nearest || !nearest->differing.empty()) {
+      verdict.searched = true;
+      verdict.search = search.find(centre, window, settings);
+      if (verdict.search.end == SearchEnd::Found) {
+        verdict.seedValue = verdict.search.seedValue;
+        return verdict;
+      }
+      if (verdict.search.end != SearchEnd::NoneMatched) return verdict;
+      if (verdict.search.rosterSeedValue)
+        consider(search, *verdict.search.rosterSeedValue, nearest);
+    }
+  }
+  const std::vector<Problem> broken = verifySeed(clean, seed);
+  if (!nearest) {
+    verdict.problems = broken;
+    verdict.rulesHold = broken.empty();
+    return verdict;
+  }
+  verdict.seedValue = nearest->seedValue;
+  const std::string rest = "from another seed (the rest is the seed of seed value " +
+                           std::to_string(nearest->seedValue) + ")";
+  for (std::size_t file : nearest->differing) {
+    // A file that breaks a rule of its own, a byte no run writes, is told by what it breaks.
+    const auto first = std::find_if(broken.begin(), broken.end(), [file](const Problem& problem) {
+      return problem.file == file;
+    });
+    if (first == broken.end()) {
+      verdict.problems.push_back({file, std::nullopt, {}, {}, rest});
+      continue;
+    }
+    for (auto it = first; it != broken.end() && it->file == file; ++it)
+      verdict.problems.push_back(*it);
   }
   return verdict;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "companion/game_files.h"
@@ -11,31 +12,36 @@
 
 namespace ostravale {
 
-// What verify says of a Seed folder: the rules it breaks, or, when it breaks none, whether some
-// seed value makes it, every one of its 78 files. Only a seed made again proves it: a file of
-// another seed can obey every rule.
+// What verify says of a Seed folder. Only a seed made again proves it: a file of another seed can
+// obey every rule. So the folder's seed is the seed value whose seed, made again, has the most of
+// its 78 files, and every file that differs from that seed is named; the rules are checked only
+// for a folder that no seed value explains.
 struct SeedVerdict {
-  // The rules broken; when every rule holds and no seed value makes the folder, the files that
-  // differ from the seed whose roster it holds, each "from another seed".
+  // The seed value whose seed the folder holds, whole or but for the files named in problems.
+  std::optional<std::uint32_t> seedValue;
+  // The files that differ from the seed of seedValue, each "from another seed"; without a
+  // seedValue, the rules broken.
   std::vector<Problem> problems;
-  bool rulesHold = false;
-  SearchResult search;  // the search of the seed values, when every rule holds
+  bool rulesHold = false;  // checked only without a seedValue
+  bool searched = false;   // the search of the seed values ran
+  SearchResult search;     // when searched
 
-  // The folder is the seed of search.seedValue.
-  bool sound() const { return rulesHold && search.end == SearchEnd::Found; }
+  // The folder is the seed of seedValue.
+  bool sound() const { return seedValue && problems.empty(); }
   // Every rule holds, yet no seed value shuffles the roster the folder holds: no file to name.
-  bool rosterOfNoSeed() const {
-    return rulesHold && search.end == SearchEnd::NoneMatched && !search.rosterSeedValue;
-  }
+  bool rosterOfNoSeed() const { return !seedValue && rulesHold; }
   // What keeps the folder from being sound, or nullopt when the search did not run to its end.
   std::optional<std::size_t> problemCount() const;
 };
 
-// The rules of verifySeed, then, when every one holds, every seed value from centre outwards, as
-// find-seed tries them, up to the first that makes the folder. A narrower window searches only
-// its candidates, and a folder that none of them makes is then no seed of theirs.
+// The seed values proposed first, then, unless one of them makes the whole folder, every seed
+// value from centre outwards as find-seed tries them, up to the first that makes the folder, or
+// else the first whose roster shuffle makes the roster of its scenario bytes. A narrower window
+// searches only its candidates, and a folder that none of them makes is then no seed of theirs.
+// A folder with a file missing, unreadable or of another size than in Clean is no seed of any.
 SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32_t centre,
-                      const SearchSettings& settings, std::uint64_t window = kSeedValueCount);
+                      const SearchSettings& settings, std::uint64_t window = kSeedValueCount,
+                      std::span<const std::uint32_t> proposed = {});
 
 // The settings verify and the spoiler search with: one thread for each processor this process
 // may run on.

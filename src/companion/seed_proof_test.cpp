@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "companion/companion_test_support.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
+#include "recruit/recruit_substitutions.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
 #include "tests/sample_clean.h"
@@ -22,12 +25,6 @@ SeedVerdict verdictOf(MemoryFileStore store, std::uint32_t centre,
                       std::uint64_t window = kSeedValueCount) {
   return judgeSeed(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"), centre,
                    proofSettings(), window);
-}
-
-std::vector<std::string> linesOf(const SeedVerdict& verdict) {
-  std::vector<std::string> lines;
-  for (const Problem& problem : verdict.problems) lines.push_back(problemLine(problem));
-  return lines;
 }
 
 // Seed values 2^31 apart make the same seed: the one nearer the centre is named.
@@ -63,26 +60,59 @@ std::vector<std::size_t> filesThatDifferBetween100And200() {
   return files;
 }
 
+// True when the file holds a scenario byte that names the character of a join position.
+bool namesAJoinPosition(std::size_t file) {
+  return std::any_of(std::begin(kRecruitSubstitutions), std::end(kRecruitSubstitutions),
+                     [file](const RecruitSubstitution& row) {
+                       return row.source.kind == SourceKind::Position &&
+                              row.file == kStagingList[file];
+                     });
+}
+
+// The verdict holds the folder for the seed of 200 and names the one file that is not of it: by
+// the rules it breaks on its own, or else as a file of another seed.
+void expectOnlyFileNamed(const SeedVerdict& verdict, std::size_t file) {
+  EXPECT_FALSE(verdict.sound());
+  EXPECT_EQ(verdict.seedValue, 200u);
+  ASSERT_FALSE(verdict.problems.empty());
+  EXPECT_EQ(verdict.problemCount(), verdict.problems.size());
+  const std::string name = displayName(kStagingList[file]);
+  for (const Problem& problem : verdict.problems) {
+    EXPECT_EQ(problem.file, file) << problemLine(problem);
+    if (!problem.offset && problem.expected.empty()) {
+      EXPECT_EQ(problemLine(problem),
+                name + ": from another seed (the rest is the seed of seed value 200)");
+    }
+  }
+}
+
 class TransplantTest : public ::testing::TestWithParam<std::size_t> {};
 
-// Most transplants obey every rule. A search of every seed value for each would cost seconds of
-// every processor; the 2^24 candidates around 200 hold the seed whose roster the folder keeps,
-// whose run tells the file apart (RunVerifyTest and the spoiler's test search every seed value
-// for the code pairs of X013).
-TEST_P(TransplantTest, FileOfAnotherSeedIsNeverSound) {
-  const std::string path = seedPath(kStagingList[GetParam()]);
+// A file of the seed of 100 in that of 200, of every kind: a scenario file of the roster, the
+// character file, a treasure file, X013. A search of every seed value for each would cost seconds
+// of every processor; the 2^24 candidates around 200 hold the seed whose roster the folder keeps
+// (RunVerifyTest searches every seed value for the code pairs of X013).
+TEST_P(TransplantTest, FileOfAnotherSeedIsNamed) {
+  const std::size_t file = GetParam();
+  const std::string path = seedPath(kStagingList[file]);
   MemoryFileStore store = sampleSeedStore(200);
   store.write(path, *sampleSeedStore(100).find(path));
-  const SeedVerdict verdict = verdictOf(store, 200, std::uint64_t{1} << 24);
-  EXPECT_FALSE(verdict.sound());
-  ASSERT_NE(verdict.problemCount(), std::nullopt);
-  EXPECT_GT(*verdict.problemCount(), 0u);
-  // Where the file obeys every rule, only the seed made again tells it apart.
-  if (verdict.rulesHold) {
-    EXPECT_EQ(verdict.search.end, SearchEnd::NoneMatched);
-    EXPECT_EQ(verdict.search.rosterSeedValue, 200u);
-    EXPECT_EQ(linesOf(verdict),
-              std::vector<std::string>{displayName(path) + ": from another seed"});
+  const GameFiles clean = GameFiles::read(store, "Clean");
+  const GameFiles seed = GameFiles::read(store, "Seed");
+
+  const SeedVerdict scanned = judgeSeed(clean, seed, 200, proofSettings(), std::uint64_t{1} << 24);
+  EXPECT_FALSE(scanned.sound());
+  ASSERT_NE(scanned.problemCount(), std::nullopt);
+  EXPECT_GT(*scanned.problemCount(), 0u);
+  // The roster of the scenario files is still that of 200: the scan finds its seed.
+  if (!namesAJoinPosition(file)) expectOnlyFileNamed(scanned, file);
+
+  // Proposed beside 100, whose seed shares only the transplanted file with the folder, 200 is
+  // the folder's seed in either order, though the scan of the one candidate 0 finds nothing.
+  const std::uint32_t orders[][2] = {{100, 200}, {200, 100}};
+  for (const auto& proposed : orders) {
+    SCOPED_TRACE(proposed[0]);
+    expectOnlyFileNamed(judgeSeed(clean, seed, 0, proofSettings(), 1, proposed), file);
   }
 }
 

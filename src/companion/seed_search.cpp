@@ -41,7 +41,8 @@ struct SeedSearch::Staged {
   std::vector<Bytes> target;
   bool sizesAgree = true;
   // The roster that every scenario byte of the target names, when they all agree: a candidate
-  // whose shuffle gives another one makes other scenario bytes.
+  // whose shuffle gives another one makes other scenario bytes. Each character's id is written
+  // as one byte that names no other, so the scenario bytes of every seed agree on its roster.
   std::optional<RosterOrders> roster;
 };
 
@@ -330,13 +331,31 @@ void earlyOrderCandidates(const EarlyOrderScan& scan, std::uint32_t centre, std:
   std::sort(picked.begin(), picked.end());
 }
 
-// Candidates a thread takes at a time: with the early order compared first, enough for some
-// chunks a thread while a narrow window still spreads over every thread; without it, few,
-// each candidate running up to the save of x033.
-std::uint64_t chunkSize(std::uint64_t window, unsigned threads, bool earlyOrderFirst) {
-  if (!earlyOrderFirst) return 64;
-  return std::clamp<std::uint64_t>(window / (std::uint64_t{threads} * 16), 1024, 1 << 18);
-}
+// The candidates a thread takes at a time, chunk after chunk: small at first, as a seed of the
+// classic tool lies a few candidates from the centre, then doubling up to enough for some chunks
+// a thread while a narrow window still spreads over every thread.
+class Chunks {
+ public:
+  Chunks(std::uint64_t window, unsigned threads)
+      : first_(1024),
+        most_(std::clamp<std::uint64_t>(window / (std::uint64_t{threads} * 16), first_, 1 << 18)) {
+    while ((first_ << growing_) < most_) ++growing_;
+  }
+
+  // The first candidate of chunk i and the one after its last.
+  std::pair<std::uint64_t, std::uint64_t> chunk(std::uint64_t i) const {
+    if (i < growing_)
+      return {first_ * ((std::uint64_t{1} << i) - 1), first_ * (std::uint64_t{2} << i) - first_};
+    const std::uint64_t start =
+        first_ * ((std::uint64_t{1} << growing_) - 1) + (i - growing_) * most_;
+    return {start, start + most_};
+  }
+
+ private:
+  std::uint64_t first_;
+  std::uint64_t most_;
+  std::uint64_t growing_ = 0;  // the chunks smaller than most_
+};
 
 }  // namespace
 
@@ -347,9 +366,11 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   // one: the first match among them is the first of the whole window.
   window = std::min(window, kSeedValueCount / 2);
   const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
-  std::optional<EarlyOrderScan> earlyOrderScan;
-  if (staged_->roster) earlyOrderScan.emplace(settings.kernel, packEarlyOrder(*staged_->roster));
-  const std::uint64_t chunk = chunkSize(window, wanted, earlyOrderScan.has_value());
+  SearchResult result;
+  // Scenario bytes that disagree on the roster: no run writes them, and no roster is theirs.
+  if (!staged_->roster) return result;
+  const EarlyOrderScan earlyOrderScan(settings.kernel, packEarlyOrder(*staged_->roster));
+  const Chunks chunks(window, wanted);
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};
   std::atomic<std::uint64_t> best{window};           // the lowest k found so far; window for none
@@ -373,7 +394,7 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     const auto tryCandidate = [&](std::uint64_t k) {
       const Candidate::Verdict verdict = candidate.verdict(candidateValue(centre, k));
       if (verdict == Candidate::Verdict::OtherRoster) return false;
-      if (staged_->roster) lowerTo(firstOfRoster, k);
+      lowerTo(firstOfRoster, k);
       if (verdict != Candidate::Verdict::Match) return false;
       lowerTo(best, k);
       return true;
@@ -381,18 +402,12 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     std::vector<std::uint32_t> values;
     std::vector<std::uint64_t> picked;
     while (!settings.stop.stop_requested() && !failed.load()) {
-      const std::uint64_t start = next.fetch_add(chunk);
+      const auto [start, chunkEnd] = chunks.chunk(next.fetch_add(1));
       if (start >= window || start >= best.load()) break;
-      const std::uint64_t end = std::min(start + chunk, window);
-      if (earlyOrderScan) {
-        earlyOrderCandidates(*earlyOrderScan, centre, start, end, values, picked);
-        for (std::uint64_t k : picked) {
-          if (k >= best.load() || tryCandidate(k)) break;
-        }
-      } else {
-        for (std::uint64_t k = start; k < end && k < best.load(); ++k) {
-          if (tryCandidate(k)) break;
-        }
+      const std::uint64_t end = std::min(chunkEnd, window);
+      earlyOrderCandidates(earlyOrderScan, centre, start, end, values, picked);
+      for (std::uint64_t k : picked) {
+        if (k >= best.load() || tryCandidate(k)) break;
       }
       tried.fetch_add(end - start);
     }
@@ -408,7 +423,6 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     finishedChanged.notify_one();
   };
 
-  SearchResult result;
   std::vector<std::thread> workers;
   workers.reserve(wanted);
   for (unsigned i = 0; i < wanted; ++i) {

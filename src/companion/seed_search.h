@@ -77,7 +77,8 @@ class SeedSearch {
 
   // The first of `window` candidates around centre, in candidateValue order, whose seed value
   // matches: the same answer whatever the number of threads. Values 2^31 apart make the same
-  // seed, so no more than half of kSeedValueCount candidates are ever tried. What a thread of
+  // seed, so no more than half of kSeedValueCount candidates are ever tried, and none when the
+  // target's scenario bytes disagree on the roster, as no run writes such bytes. What a thread of
   // the search throws (a lack of memory, above all) ends the others and is thrown here once
   // every one has ended.
   SearchResult find(std::uint32_t centre, std::uint64_t window,

@@ -101,7 +101,10 @@ TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreadsAndTheKernel) 
   const SeedSearch search(clean(), target());
   for (const ScanKernel kernel : {ScanKernel::Portable, ScanKernel::Avx2}) {
     if (!kernelRuns(kernel)) continue;  // the kernels' own tests say why
-    for (std::uint32_t centre : {kMadeWith + 40, kMadeWith - 37, kMadeWith + 300000}) {
+    // Besides, candidates at either side of where the first, small chunks of a thread end.
+    for (std::uint32_t centre :
+         {kMadeWith + 40, kMadeWith - 37, kMadeWith + 300000, kMadeWith + 512, kMadeWith - 512,
+          kMadeWith + 1536, kMadeWith - 1536}) {
       for (unsigned count : {1u, 3u}) {
         SearchSettings settings = threads(count);
         settings.kernel = kernel;

@@ -46,20 +46,19 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   if (options.showProgress) settings.progress = progress.drawer();
   const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings);
   progress.wipe();
-  if (verdict.rulesHold && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
+  if (verdict.searched && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
     return kExitFailure;
   if (verdict.sound()) {
-    out << "sound: the seed of seed value " << verdict.search.seedValue << ", fingerprint "
+    out << "sound: the seed of seed value " << *verdict.seedValue << ", fingerprint "
         << fingerprint(seed) << "\n";
     return kExitSuccess;
   }
   for (const Problem& problem : verdict.problems) out << problemLine(problem) << "\n";
   if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
-  if (verdict.rulesHold && verdict.search.rosterSeedValue) {
+  if (verdict.seedValue) {
     err << kVerifyLine << "no seed value makes the Seed folder " << fullPath(options.seed)
-        << ": the files named differ from the seed of seed value "
-        << *verdict.search.rosterSeedValue << ", whose roster it holds\n";
+        << ": the files named differ from the seed of seed value " << *verdict.seedValue << "\n";
   }
   err << kVerifyLine
       << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")

@@ -21,7 +21,7 @@ namespace ostravale {
 namespace {
 
 // verify's own lines for a file of another seed that obeys every rule.
-TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedWhoseRosterTheFolderHolds) {
+TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedOfTheRest) {
   test::TempFolder folder;
   test::TempFolder other;
   writeSampleFolder(folder.path());
@@ -40,11 +40,11 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedWhoseRosterTheFolderHolds
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runVerify(options, out, err), 1);
-  EXPECT_EQ(out.str(), "X013.BIN: from another seed\n");
+  EXPECT_EQ(out.str(), "X013.BIN: from another seed (the rest is the seed of seed value 200)\n");
   const std::string seed = fullPath(options.seed);
   EXPECT_EQ(err.str(), "ostravale verify: no seed value makes the Seed folder " + seed +
-                           ": the files named differ from the seed of seed value 200, whose "
-                           "roster it holds\nostravale verify: 1 problem in " +
+                           ": the files named differ from the seed of seed value 200\nostravale "
+                           "verify: 1 problem in " +
                            seed +
                            ": the seed there is not to be used; make it again (ostravale "
                            "generate, or ostravale-randomizer)\n");
