@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ struct HostileCase {
   std::string_view keptFile;  // the Seed file that keeps the last seed's bytes, or none
   bool posixOnly = true;
   bool needsOtherUser = false;  // root passes the check the case is about
+  int status = 1;               // of the run in the hostile folder
 };
 
 // Every file of folder (links followed) by name, with its bytes; a file larger than any game
@@ -59,7 +61,8 @@ Snapshot snapshotOf(const std::filesystem::path& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
+    std::error_code unreachable;  // a link that leads nowhere, or around in a loop
+    if (!it->is_regular_file(unreachable)) continue;
     const std::string name = it->path().filename().string();
     const std::uintmax_t size = it->file_size();
     if (size > kLargestGameFile) {
@@ -81,6 +84,8 @@ int runClassic(const std::filesystem::path& folder, RecordingConsole& console) {
   return status;
 }
 
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
 class HostileFolderTest : public ::testing::TestWithParam<HostileCase> {
  protected:
   std::filesystem::path at(std::string_view relative) const { return folder.path() / relative; }
@@ -99,11 +104,15 @@ TEST_P(HostileFolderTest, CleanReadsAsBeforeAndSeedNeverMixesTwoSeeds) {
   const Snapshot cleanBefore = snapshotOf(at("Clean"));
 
   RecordingConsole console;
-  EXPECT_EQ(runClassic(folder.path(), console), 1);
+  EXPECT_EQ(runClassic(folder.path(), console), c.status);
   bool said = false;
   const std::string problem = systemPath(c.problem);
   for (const std::string& line : console.problems) said = said || line.find(problem) != line.npos;
-  EXPECT_TRUE(said) << "no line says " << problem;
+  if (c.problem.empty()) {
+    EXPECT_TRUE(console.problems.empty()) << console.problems.front();
+  } else {
+    EXPECT_TRUE(said) << "no line says " << problem;
+  }
   EXPECT_TRUE(snapshotOf(at("Clean")) == cleanBefore) << "Clean changed";
 
   std::error_code ec;
@@ -159,6 +168,97 @@ const HostileCase kHostileCases[] = {
                   std::filesystem::create_symlink("../nowhere/notes.txt", f / "Clean/NOTES.TXT");
                 },
                 "points at something that cannot be checked", ""},
+    // Chains of links, followed to their end: every name on the way and at the end is kept.
+    HostileCase{"CleanLinkReachesASeedFileNotThereYetThroughASecondLink",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X013.BIN");
+                  std::filesystem::create_symlink("../L", f / "Clean/NOTES.TXT");
+                  std::filesystem::create_symlink("Seed/X013.BIN", f / "L");
+                },
+                "Seed\\X013.BIN: cannot replace: a file the seed is made from links to it", ""},
+    HostileCase{"CleanLinkReachesASeedFileNotThereYetThroughAFolderLink",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X013.BIN");
+                  std::filesystem::create_directory_symlink("Seed", f / "D");
+                  std::filesystem::create_symlink("../D/X013.BIN", f / "Clean/NOTES.TXT");
+                },
+                "Seed\\X013.BIN: cannot replace: a file the seed is made from links to it", ""},
+    HostileCase{"CleanLinkIntoALoop",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_symlink("LOOP1", f / "Clean/NOTES.TXT");
+                  std::filesystem::create_symlink("LOOP2", f / "Clean/LOOP1");
+                  std::filesystem::create_symlink("LOOP1", f / "Clean/LOOP2");
+                },
+                "points at something that cannot be checked", ""},
+    HostileCase{"CleanLinkChainLongerThanTheSystemFollows",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X013.BIN");
+                  std::filesystem::create_symlink("../chain0", f / "Clean/NOTES.TXT");
+                  for (int link = 0; link < 40; ++link) {
+                    std::filesystem::create_symlink("chain" + std::to_string(link + 1),
+                                                    f / ("chain" + std::to_string(link)));
+                  }
+                  std::filesystem::create_symlink("Seed/X013.BIN", f / "chain40");
+                },
+                "points at something that cannot be checked", ""},
+    HostileCase{"CleanLinkWithANameLongerThanTheSystemTakes",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_symlink("../" + std::string(300, 'n'),
+                                                  f / "Clean/NOTES.TXT");
+                },
+                "points at something that cannot be checked", ""},
+    // A file of Clean, or Clean itself, reached through a name like one a killed run leaves
+    // in Seed: the name stays, and the run says so.
+    HostileCase{"CleanFileIsALeftoverNameInSeed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::rename(f / "Clean/X013.BIN", f / "Seed/.X013.BIN.new-999-1");
+                  std::filesystem::create_symlink("../Seed/.X013.BIN.new-999-1",
+                                                  f / "Clean/X013.BIN");
+                },
+                "Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
+    HostileCase{"CleanFileIsALeftoverNameInSeedUnderAnotherName",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directory(f / "stash");
+                  std::filesystem::rename(f / "Clean/X013.BIN", f / "stash/X013.BIN");
+                  std::filesystem::create_symlink("../stash/X013.BIN", f / "Clean/X013.BIN");
+                  std::filesystem::create_hard_link(f / "stash/X013.BIN",
+                                                    f / "Seed/.X013.BIN.new-999-1");
+                },
+                "Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
+    HostileCase{"CleanLinksThroughALeftoverNameInSeed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::rename(f / "Clean", f / "Disc");
+                  std::filesystem::create_directory_symlink("../Disc",
+                                                            f / "Seed/.X1EKI.BIN.new-5-5");
+                  std::filesystem::create_directory_symlink("Seed/.X1EKI.BIN.new-5-5", f / "Clean");
+                },
+                "Seed\\X1EKI.BIN: kept .X1EKI.BIN.new-5-5", "", true, false, 0},
+    // A link of Clean to a folder reads that folder too: nothing is written in it.
+    HostileCase{"CleanLinkToTheSeedFolder",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directory_symlink("../Seed", f / "Clean/OLD");
+                },
+                "lies in the folder of the files the seed is made from", ""},
+    // Each link of Clean is followed on its own: many of them refuse nothing.
+    HostileCase{"EveryCleanFileIsALinkToAnotherFolder",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::rename(f / "Clean", f / "Disc");
+                  std::filesystem::create_directory(f / "Clean");
+                  for (const auto& entry : std::filesystem::directory_iterator(f / "Disc")) {
+                    const std::string name = entry.path().filename().string();
+                    std::filesystem::create_symlink("../Disc/" + name, f / "Clean" / name);
+                  }
+                },
+                "", "", true, false, 0},
+    // A chain that ends at a file outside Seed refuses nothing.
+    HostileCase{"CleanFileBehindTwoLinksOutsideSeed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directory(f / "stash");
+                  std::filesystem::rename(f / "Clean/X1MARY.BIN", f / "stash/X1MARY.BIN");
+                  std::filesystem::create_symlink("stash/X1MARY.BIN", f / "L");
+                  std::filesystem::create_symlink("../L", f / "Clean/X1MARY.BIN");
+                },
+                "", "", true, false, 0},
     HostileCase{"SeedFolderIsCleanThroughALink",
                 [](const std::filesystem::path& f) {
                   std::filesystem::remove_all(f / "Seed");

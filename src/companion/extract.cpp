@@ -58,6 +58,9 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
       continue;
     }
     const WriteResult replaced = store.write("Seed\\" + file, read.bytes);
+    if (!replaced.notice.empty()) {
+      err << kExtractLine << fullPath(options.out / file) << ": " << replaced.notice << "\n";
+    }
     const ReadResult back =
         replaced.status == WriteStatus::Ok ? store.read("Seed\\" + file) : ReadResult{};
     if (replaced.status != WriteStatus::Ok || back.bytes != read.bytes) {

@@ -92,6 +92,9 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
         << written.reason << ": give --spoiler another file, or run ostravale spoiler later\n";
     return kExitFailure;
   }
+  if (!written.notice.empty()) {
+    err << kGenerateLine << fullPath(*options.spoiler) << ": " << written.notice << "\n";
+  }
   return status;
 }
 

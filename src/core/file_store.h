@@ -74,6 +74,8 @@ struct WriteResult {
   WriteStatus status = WriteStatus::Ok;
   FailureKind kind = FailureKind::None;
   std::string reason;  // why the write failed, in the system's words; empty when Ok
+  // Of a write that was made, what the player should still know of it, in one line; or nothing.
+  std::string notice{};
 
   static WriteResult failed(WriteStatus status, Failure failure) {
     return {status, failure.kind, std::move(failure.reason)};

@@ -38,6 +38,22 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
          isNumber(numbers.substr(dash + 1));
 }
 
+bool reachesName(const SourceReach& reach, const FileIdentity& folder, std::string_view name) {
+  return std::any_of(reach.names.begin(), reach.names.end(), [&](const SourceReach::Name& reached) {
+    return reached.folder == folder && sameIgnoringCase(reached.name, name);
+  });
+}
+
+std::string keptLeftoversNotice(const std::vector<std::string>& kept) {
+  std::string notice = "kept ";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) notice += i + 1 == kept.size() ? " and " : ", ";
+    notice += kept[i];
+  }
+  return notice + ", which a stopped run seems to have left: a file the seed is made from links " +
+         "to it, or it cannot be checked";
+}
+
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
 std::string toolPathLocation(std::string_view path, const std::string& clean,
@@ -64,23 +80,6 @@ FoldersToMake foldersToMake(const std::filesystem::path& output) {
     folders.existing = above;
   }
   return folders;
-}
-
-DiskFileStore::MadeFolders makeFolders(const FoldersToMake& folders,
-                                       const std::filesystem::path& output) {
-  DiskFileStore::MadeFolders made;
-  std::error_code ec;
-  for (auto it = folders.missing.rbegin(); it != folders.missing.rend(); ++it) {
-    if (!std::filesystem::create_directory(*it, ec)) {
-      made.problem = ec ? Failure{FailureKind::System, ec.message()}
-                        : Failure{FailureKind::NoFolder, "a file of that name is in the way"};
-      return made;
-    }
-    made.made.push_back(*it);
-  }
-  if (!std::filesystem::is_directory(output, ec))
-    made.problem = Failure{FailureKind::NoFolder, "a file of that name is in the way"};
-  return made;
 }
 
 }  // namespace platform_shared

@@ -350,6 +350,97 @@ std::optional<Failure> liesInOneOf(int folder, const std::vector<FileIdentity>& 
   }
 }
 
+// Linux follows at most this many links while it resolves one path; so does a walk here.
+constexpr int kMostLinks = 40;
+
+// Follows paths as the system resolves them, one component at a time, and notes in reach every
+// link met on the way and the entry each path ends at (by the identity of its folder and its
+// name, existing or not yet), and who that entry is where it exists. A path that cannot be
+// followed to its end (a loop, more than kMostLinks links, a folder on the way that is missing or
+// cannot be opened, a file where a folder belongs, a name or a link's text too long) says so.
+class LinkWalk {
+ public:
+  explicit LinkWalk(SourceReach& reach) : reach_(reach) {}
+
+  // Where a path followed to its end leads: the folder it names, when it names one that exists.
+  struct End {
+    bool followed = false;
+    Descriptor folder;
+  };
+
+  // path as the system reads it from the folder from (AT_FDCWD for the working folder).
+  End follow(int from, std::string_view path) {
+    linksLeft_ = kMostLinks;
+    return walk(from, path);
+  }
+
+ private:
+  End walk(int from, std::string_view path) {
+    if (path.empty()) return {};
+    Descriptor at(::openat(path.front() == '/' ? AT_FDCWD : from, path.front() == '/' ? "/" : ".",
+                           kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+    if (!at) return {};
+    std::vector<std::string> parts;
+    for (std::size_t begin = 0; begin <= path.size();) {
+      const std::size_t end = std::min(path.find('/', begin), path.size());
+      const std::string_view part = path.substr(begin, end - begin);
+      if (!part.empty() && part != ".") parts.emplace_back(part);
+      begin = end + 1;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string& part = parts[i];
+      const bool last = i + 1 == parts.size();
+      if (part == "..") {
+        at = Descriptor(::openat(at.get(), "..", kFolderOnly | O_DIRECTORY | O_CLOEXEC));
+        if (!at) return {};
+        continue;
+      }
+      struct stat status {};
+      if (::fstatat(at.get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // A name not there yet ends the path; a missing folder on the way leaves it open to
+        // whatever is made there later, which is not followed.
+        return {errno == ENOENT && last && note(at.get(), part), {}};
+      }
+      if (S_ISLNK(status.st_mode)) {
+        std::string text(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(at.get(), part.c_str(), text.data(), text.size());
+        if (!note(at.get(), part) || --linksLeft_ < 0 || length <= 0 || length >= PATH_MAX) {
+          return {};
+        }
+        text.resize(static_cast<std::size_t>(length));
+        End reached = walk(at.get(), text);
+        if (last || !reached.followed) return reached;
+        if (!reached.folder) return {};  // a file, or nothing yet, where a folder belongs
+        at = std::move(reached.folder);
+        continue;
+      }
+      if (last) {
+        if (!note(at.get(), part)) return {};
+        if (!S_ISDIR(status.st_mode)) {
+          reach_.files.push_back(identityOf(status));
+          return {true, {}};
+        }
+      } else if (!S_ISDIR(status.st_mode)) {
+        return {};
+      }
+      at = Descriptor(
+          ::openat(at.get(), part.c_str(), kFolderOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!at) return {};
+    }
+    return {true, std::move(at)};
+  }
+
+  bool note(int folder, const std::string& name) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) return false;
+    reach_.names.push_back({identityOf(status), name});
+    return true;
+  }
+
+  SourceReach& reach_;
+  int linksLeft_ = kMostLinks;
+};
+
 // An output folder held for one store: locked, and every operation relative to it.
 struct HeldFolder {
   OpenFolder opened;
@@ -412,10 +503,8 @@ Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std
     return Replaceable{Failure{kind, std::move(reason)}, std::nullopt};
   };
   if (reach.unsure) return {reach.unsure, std::nullopt};
-  for (const SourceReach::Name& reached : reach.names) {
-    if (reached.folder == identity && reached.name == name) {
-      return refused(FailureKind::Refused, "a file the seed is made from links to it");
-    }
+  if (platform_shared::reachesName(reach, identity, name)) {
+    return refused(FailureKind::Refused, "a file the seed is made from links to it");
   }
   struct stat status {};
   if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -449,6 +538,7 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
   const int folder = held.opened.folder.get();
   const std::string& name = target.name;
   std::optional<mode_t> keptMode;
+  std::vector<std::string> kept;  // leftovers not removed
   if (const auto made = held.made.find(name); made != held.made.end()) {
     // A file this store put there itself is replaced without asking again: whatever took its
     // place since is replaced too, never written through.
@@ -460,16 +550,29 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     keptMode = replaceable.mode;
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them is removed, not followed.
+    // One that the source reaches, or that cannot be checked, stays.
     std::vector<std::string> leftovers;
     for (const auto& [entry, type] : held.opened.listing.entries()) {
       if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
     }
     for (const std::string& leftover : leftovers) {
-      if (::unlinkat(folder, leftover.c_str(), 0) == 0) held.opened.listing.remove(leftover);
+      struct stat status {};
+      const bool seen = ::fstatat(folder, leftover.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!seen && errno == ENOENT) continue;
+      if (!seen || contains(reach.files, identityOf(status)) ||
+          platform_shared::reachesName(reach, held.identity, leftover)) {
+        kept.push_back(leftover);
+      } else if (::unlinkat(folder, leftover.c_str(), 0) == 0) {
+        held.opened.listing.remove(leftover);
+      }
     }
   }
 
   const std::string temporary = platform_shared::temporaryName(name, process, ++held.replacements);
+  if (platform_shared::reachesName(reach, held.identity, temporary)) {
+    return {WriteStatus::CannotOpen, FailureKind::Refused,
+            std::string(platform_shared::kReachedNewFile)};
+  }
   Descriptor out(::openat(folder, temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           keptMode.value_or(0666)));
@@ -507,7 +610,9 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
   }
   if (!target.exists) held.opened.listing.add(name, DT_REG);
   held.made[name] = mode;
-  return {};
+  WriteResult result;
+  if (!kept.empty()) result.notice = platform_shared::keptLeftoversNotice(kept);
+  return result;
 }
 
 }  // namespace posix
@@ -535,45 +640,40 @@ struct SourceFolder::State {
       return;
     }
     reach.folders.push_back(posix::identityOf(status));
-    // Every file a link of the folder reaches, known before anything is written; of a link that
-    // reaches nothing yet, the name it would reach.
+    // Every name the folder's path and the links among its entries lead through or to, known
+    // before anything is written.
+    posix::LinkWalk walk(reach);
+    const posix::LinkWalk::End end = walk.follow(AT_FDCWD, folder.string());
+    if (!end.followed || !end.folder || ::fstat(end.folder.get(), &status) != 0 ||
+        posix::identityOf(status) != reach.folders.front()) {
+      return cannotBeChecked("the path " + opened.location);
+    }
     for (const auto& [name, type] : opened.listing.entries()) {
+      if (type == DT_UNKNOWN &&
+          (::fstatat(opened.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+           !S_ISLNK(status.st_mode))) {
+        continue;
+      }
       if (type != DT_LNK && type != DT_UNKNOWN) continue;
-      if (::fstatat(opened.folder.get(), name.c_str(), &status, 0) == 0) {
-        reach.files.push_back(posix::identityOf(status));
-      } else if (::fstatat(opened.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 S_ISLNK(status.st_mode)) {
-        addDanglingLink(name);
+      const posix::LinkWalk::End reached = walk.follow(opened.folder.get(), name);
+      if (!reached.followed) return cannotBeChecked("the link " + opened.location + "/" + name);
+      // What a link to a folder leads to is read through the source too: nothing is written
+      // there either.
+      if (reached.folder) {
+        if (::fstat(reached.folder.get(), &status) != 0) {
+          return cannotBeChecked("the link " + opened.location + "/" + name);
+        }
+        reach.folders.push_back(posix::identityOf(status));
       }
     }
   }
 
-  // The folder the link's text names (relative to this folder, as the system reads it) and the
-  // name in it; where that folder cannot be reached, no output may be written at all.
-  void addDanglingLink(const std::string& name) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length =
-        ::readlinkat(opened.folder.get(), name.c_str(), target.data(), target.size());
-    const auto unsure = [&] {
-      reach.unsure = Failure{FailureKind::Refused,
-                             "the link " + opened.location + "/" + name +
-                                 " points at something that cannot be checked: remove the link, " +
-                                 "or make what it points at"};
-    };
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return unsure();
-    target.resize(static_cast<std::size_t>(length));
-    while (target.size() > 1 && target.back() == '/') target.pop_back();
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string last = slash == std::string::npos ? target : target.substr(slash + 1);
-    const Descriptor reached(::openat(opened.folder.get(), folder.c_str(),
-                                      posix::kFolderOnly | O_DIRECTORY | O_CLOEXEC));
-    struct stat status {};
-    if (!reached || ::fstat(reached.get(), &status) != 0 || last.empty() || last == "." ||
-        last == "..") {
-      return unsure();
-    }
-    reach.names.push_back({posix::identityOf(status), last});
+  // No output may be written at all.
+  void cannotBeChecked(const std::string& what) {
+    reach.unsure = Failure{FailureKind::Refused,
+                           what +
+                               " points at something that cannot be checked: remove the link, or "
+                               "make what it points at"};
   }
 };
 
@@ -755,21 +855,61 @@ std::string DiskFileStore::locationOf(std::string_view path) const {
 }
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
-  // The folder, or the nearest folder that exists above it, must not be or lie in a folder of
-  // the source.
-  const std::filesystem::path output = state_->outputPath();
-  const platform_shared::FoldersToMake folders = platform_shared::foldersToMake(output);
-  if (state_->source->reach().unsure) return {state_->source->reach().unsure, {}};
-  const Descriptor folder(::open(folders.existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) {
+  return platform_shared::makeOutputFolders(state_->outputPath(), state_->source->reach(), {});
+}
+
+DiskFileStore::MadeFolders platform_shared::makeOutputFolders(const std::filesystem::path& output,
+                                                              const SourceReach& reach,
+                                                              const FolderMade& folderMade) {
+  const FoldersToMake folders = foldersToMake(output);
+  if (reach.unsure) return {reach.unsure, {}};
+  Descriptor parent(::open(folders.existing.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent) {
     return {Failure{FailureKind::FolderUnusable,
                     folders.existing.string() + ": " + systemReason(posix::lastError())},
             {}};
   }
-  if (auto refusal = posix::liesInOneOf(folder.get(), state_->source->reach().folders)) {
-    return {std::move(refusal), {}};
+  if (auto refusal = posix::liesInOneOf(parent.get(), reach.folders)) return {refusal, {}};
+  DiskFileStore::MadeFolders made;
+  for (auto it = folders.missing.rbegin(); it != folders.missing.rend(); ++it) {
+    const std::string name = it->filename().string();
+    if (name.empty() || name == ".") continue;  // the folder above, named again
+    struct stat status {};
+    if (::fstat(parent.get(), &status) != 0) {
+      made.problem = Failure{FailureKind::FolderUnusable,
+                             "cannot check the folder: " + systemReason(posix::lastError())};
+      return made;
+    }
+    if (reachesName(reach, posix::identityOf(status), name)) {
+      made.problem = Failure{FailureKind::Refused,
+                             "a link among the files the seed is made from points at it"};
+      return made;
+    }
+    if (::mkdirat(parent.get(), name.c_str(), 0777) != 0) {
+      const int error = posix::lastError();
+      made.problem = error == EEXIST
+                         ? Failure{FailureKind::NoFolder, "a file of that name is in the way"}
+                         : Failure{FailureKind::System, systemReason(error)};
+      return made;
+    }
+    made.made.push_back(*it);
+    if (folderMade) folderMade(*it);
+    // The folder just made, unless something else took its place: a link is not followed.
+    Descriptor child(
+        ::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!child) {
+      made.problem =
+          Failure{FailureKind::FolderUnusable,
+                  "the folder made was moved or replaced: " + systemReason(posix::lastError())};
+      return made;
+    }
+    if (auto refusal = posix::liesInOneOf(child.get(), reach.folders)) {
+      made.problem = std::move(refusal);
+      return made;
+    }
+    parent = std::move(child);
   }
-  return platform_shared::makeFolders(folders, output);
+  return made;
 }
 
 namespace posix {

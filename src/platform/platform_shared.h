@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/tool_paths.h"
+#include "platform/platform.h"
 
 // What the per-system files of the platform unit share.
 namespace ostravale::platform_shared {
@@ -23,8 +25,17 @@ std::string temporaryName(std::string_view file, unsigned long process, unsigned
 // what a run killed during a write left behind.
 bool isLeftoverBeside(std::string_view name, std::string_view file);
 
+// Whether a link of the source points at name in the folder, whatever its letter case: on a file
+// system that matches names so, another spelling is the same entry.
+bool reachesName(const SourceReach& reach, const FileIdentity& folder, std::string_view name);
+
+// The line a write that was made says of the leftovers it kept.
+std::string keptLeftoversNotice(const std::vector<std::string>& kept);
+
 std::string systemReason(int error);
 
+inline constexpr std::string_view kReachedNewFile =
+    "a file the seed is made from links to the name of its new file";
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";
 inline constexpr std::string_view kOnlyRead = "the Clean folder is only read";
 
@@ -41,8 +52,15 @@ struct FoldersToMake {
 };
 FoldersToMake foldersToMake(const std::filesystem::path& output);
 
-// Makes the missing folders, the outermost first, once the nearest existing one was judged.
-DiskFileStore::MadeFolders makeFolders(const FoldersToMake& folders,
-                                       const std::filesystem::path& output);
+// Called with each folder made, before anything is made in it: a test swaps a folder there.
+using FolderMade = std::function<void(const std::filesystem::path&)>;
+
+// DiskFileStore::makeOutputFolder: the folders missing, the outermost first, each made below
+// the folder above it, held open since it was checked or made, so that a folder swapped for
+// another meanwhile redirects nothing. The nearest existing folder and each one made must not be
+// or lie in a folder of the source, and none is made where a link of the source points.
+DiskFileStore::MadeFolders makeOutputFolders(const std::filesystem::path& output,
+                                             const SourceReach& reach,
+                                             const FolderMade& folderMade);
 
 }  // namespace ostravale::platform_shared

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <future>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/platform_shared.h"
 #include "tests/test_support.h"
 
 namespace ostravale {
@@ -121,6 +124,19 @@ TEST_F(DiskFileStoreTest, WriteRemovesTheNewFilesAKilledRunLeftOfThatFile) {
                                       ".X013.BIN.old-1-2", ".X019.BIN.new-4242-7", "X013.BIN"}));
   EXPECT_EQ(readFile(at("outside.txt")), Bytes{5});
 }
+
+#ifndef _WIN32
+// The hidden new file of a write is never made where a link of Clean points, even for a moment.
+TEST_F(DiskFileStoreTest, NewFileIsNeverMadeWhereALinkOfCleanPoints) {
+  const std::string first = ".X013.BIN.new-" + std::to_string(::getpid()) + "-1";
+  std::filesystem::create_symlink("../Seed/" + first, at("Clean/NOTES.TXT"));
+  const WriteResult written = store().write("Seed\\X013.BIN", Bytes{1});
+  EXPECT_EQ(written.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(written.reason, platform_shared::kReachedNewFile);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at("Seed") / first)));
+  EXPECT_FALSE(std::filesystem::exists(at("Seed/X013.BIN")));
+}
+#endif
 
 TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGivenAndOtherSpellingsReachIt) {
   ASSERT_EQ(store().write("Seed\\X1BAlSA.BIN", Bytes{1}).status, WriteStatus::Ok);
@@ -460,6 +476,78 @@ TEST_F(DiskFileStoreTest, WriteThatStopsEarlyFailsAndKeepsTheOldFile) {
             (std::map<std::string, Bytes>{{"X013.BIN", Bytes{1, 2, 3}}}));
 }
 #endif
+
+// The folders an output needs, made while something takes the place of the first one made, or
+// where a link of Clean points: nothing is made in Clean or where its links lead.
+struct MadeFoldersCase {
+  std::string_view name;
+  void (*arrange)(const std::filesystem::path& folder);  // before Clean is opened
+  void (*swap)(const std::filesystem::path& folder);     // once "new" is made, before "new/sub"
+  std::string_view clean;                                // where the Clean folder is afterwards
+  FailureKind kind;
+  // On Windows, where a folder made is held, so that it is only marked to be removed and Clean
+  // cannot take its name: every folder is made in it (None). Nothing where the case needs a link,
+  // which the test cannot make there.
+  std::optional<FailureKind> windowsKind;
+};
+
+void PrintTo(const MadeFoldersCase& c, std::ostream* out) { *out << c.name; }
+
+class MadeFoldersTest : public DiskFileStoreTest,
+                        public ::testing::WithParamInterface<MadeFoldersCase> {};
+
+TEST_P(MadeFoldersTest, NothingIsMadeInCleanOrWhereItsLinksPoint) {
+  const MadeFoldersCase& c = GetParam();
+  if (test::kWindows && !c.windowsKind) {
+    GTEST_SKIP() << test::kNoSymlinksOnWindows;
+  }
+  writeFile(at("Clean/X013.BIN"), {1});
+  if (c.arrange != nullptr) c.arrange(folder.path());
+  const auto entries = [](const std::filesystem::path& of) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(of)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> cleanBefore = entries(at("Clean"));
+  const SourceFolder clean(at("Clean"));
+  const DiskFileStore::MadeFolders made = platform_shared::makeOutputFolders(
+      at("new/sub"), clean.reach(), [&](const std::filesystem::path& folderMade) {
+        if (c.swap != nullptr && folderMade.filename() == "new") c.swap(folder.path());
+      });
+  const FailureKind kind = test::kWindows ? *c.windowsKind : c.kind;
+  EXPECT_EQ(made.problem ? made.problem->kind : FailureKind::None, kind)
+      << (made.problem ? made.problem->reason : "");
+  EXPECT_EQ(entries(at(test::kWindows ? "Clean" : c.clean)), cleanBefore);
+  EXPECT_FALSE(std::filesystem::exists(at("Clean/sub")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, MadeFoldersTest,
+    ::testing::Values(MadeFoldersCase{"LinkToCleanInPlaceOfTheFolderMade", nullptr,
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::remove(f / "new");
+                                        std::filesystem::create_directory_symlink("Clean",
+                                                                                  f / "new");
+                                      },
+                                      "Clean", FailureKind::FolderUnusable, std::nullopt},
+                      MadeFoldersCase{"CleanMovedInPlaceOfTheFolderMade", nullptr,
+                                      [](const std::filesystem::path& f) {
+                                        // Refused on Windows: the folder made is held.
+                                        std::error_code refused;
+                                        std::filesystem::remove(f / "new", refused);
+                                        std::filesystem::rename(f / "Clean", f / "new", refused);
+                                      },
+                                      "new", FailureKind::InSourceFolder, FailureKind::None},
+                      MadeFoldersCase{"CleanLinkPointsAtTheFolderToMake",
+                                      [](const std::filesystem::path& f) {
+                                        std::filesystem::create_directory_symlink("../new",
+                                                                                  f / "Clean/NEW");
+                                      },
+                                      nullptr, "Clean", FailureKind::Refused, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClockSeedValueTest, IsLowBitsOfCalendarTime) {
   const auto before = static_cast<std::uint32_t>(std::time(nullptr));

@@ -1,5 +1,6 @@
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <array>
@@ -303,6 +304,26 @@ std::optional<Failure> liesInOneOf(const std::filesystem::path& finalPath,
   }
 }
 
+// Makes the folder name below the open folder parent, never through a link there, and opens it
+// into made; 0, or the system's error.
+DWORD makeFolderBelow(HANDLE parent, const std::wstring& name, Handle& made) {
+  UNICODE_STRING objectName{};
+  objectName.Buffer = const_cast<wchar_t*>(name.c_str());
+  objectName.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  objectName.MaximumLength = objectName.Length;
+  OBJECT_ATTRIBUTES attributes{};
+  InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, parent, nullptr);
+  IO_STATUS_BLOCK status{};
+  HANDLE handle = nullptr;
+  const NTSTATUS result = NtCreateFile(
+      &handle, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE | SYNCHRONIZE,
+      &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, FILE_CREATE,
+      FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+  if (result < 0) return RtlNtStatusToDosError(result);
+  made = Handle(handle);
+  return 0;
+}
+
 // An output folder held for one store: its handle, which lets no one move or remove it, and the
 // token that keeps other runs out.
 struct HeldFolder {
@@ -380,6 +401,29 @@ bool removeFile(const std::filesystem::path& file) {
   return DeleteFileW(file.wstring().c_str()) != 0;
 }
 
+// Who the entry is once every link on the way is followed, or nothing where it cannot be opened.
+std::optional<BY_HANDLE_FILE_INFORMATION> reachedThrough(const std::filesystem::path& entry) {
+  const Handle target(CreateFileW(entry.wstring().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return target ? informationOf(target.get()) : std::nullopt;
+}
+
+// Whether the entry, or what it leads to, is a file or folder the source reaches; true where
+// either cannot be checked.
+bool reachedBySource(const std::filesystem::path& entry, const SourceReach& reach) {
+  const Handle itself = openEntry(entry);
+  const auto own = itself ? informationOf(itself.get()) : std::nullopt;
+  if (!own) return true;
+  const auto reached =
+      (own->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? reachedThrough(entry) : own;
+  const auto isReached = [&](const BY_HANDLE_FILE_INFORMATION& information) {
+    return contains(reach.files, identityOf(information)) ||
+           contains(reach.folders, identityOf(information));
+  };
+  // A link that leads nowhere is no file of the source: Clean's own links all lead somewhere.
+  return isReached(*own) || (reached && isReached(*reached));
+}
+
 // Removes an entry that may be a link: it goes, never what it points at. A removal by name may
 // reach through a link that the system does not show as one (under Wine), so an empty file of
 // this run's first takes the entry's place by a rename, which replaces a link itself, and that
@@ -432,6 +476,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
                       unsigned long process) {
   const std::filesystem::path target = held.path / name;
   const bool made = std::find(held.made.begin(), held.made.end(), name) != held.made.end();
+  std::vector<std::string> kept;  // leftovers not removed
   if (!made) {
     if (auto refusal = replaceableRefusal(target, reach)) {
       return WriteResult::failed(WriteStatus::CannotOpen, std::move(*refusal));
@@ -442,7 +487,12 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     for (const auto& [entry, attributes] : held.listing.entries) {
       if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
     }
+    // One that the source reaches, itself or where it leads, or that cannot be checked, stays.
     for (const std::string& leftover : leftovers) {
+      if (reachedBySource(held.path / leftover, reach)) {
+        kept.push_back(leftover);
+        continue;
+      }
       const std::filesystem::path stand =
           held.path / platform_shared::temporaryName(name, process, ++held.replacements);
       if (removeEntry(held.path / leftover, stand)) held.listing.entries.erase(leftover);
@@ -480,7 +530,9 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
   }
   held.listing.entries.emplace(name, FILE_ATTRIBUTE_NORMAL);
   if (!made) held.made.push_back(name);
-  return {};
+  WriteResult result;
+  if (!kept.empty()) result.notice = platform_shared::keptLeftoversNotice(kept);
+  return result;
 }
 
 }  // namespace win32
@@ -525,18 +577,23 @@ struct SourceFolder::State {
     path = *finalPath;
     problem = win32::listInto(path, listing);
     if (problem) return;
-    // Every file an entry of the folder reaches, known before anything is written. Every entry,
-    // not only those the system calls links: a link of another system that the files of this one
-    // are shown through (as under Wine) looks like a plain file.
+    // Every file and folder an entry of the folder reaches, known before anything is written.
+    // Every entry, not only those the system calls links: a link of another system that the
+    // files of this one are shown through (as under Wine) looks like a plain file or folder. An
+    // entry that leads to nothing that can be opened (a link to a name not there yet, a loop)
+    // refuses every output: where it would lead is not checked here.
     for (const auto& [name, attributes] : listing.entries) {
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-      const win32::Handle target(CreateFileW((path / name).wstring().c_str(), FILE_READ_ATTRIBUTES,
-                                             win32::kShareAll, nullptr, OPEN_EXISTING,
-                                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-      if (!target) continue;
-      if (const auto reached = win32::informationOf(target.get())) {
-        reach.files.push_back(win32::identityOf(*reached));
+      const auto reached = win32::reachedThrough(path / name);
+      if (!reached) {
+        reach.unsure = Failure{FailureKind::Refused,
+                               "the link " + location + "\\" + name +
+                                   " points at something that cannot be checked: remove the "
+                                   "link, or make what it points at"};
+        return;
       }
+      auto& reachedOfItsKind =
+          (reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? reach.folders : reach.files;
+      reachedOfItsKind.push_back(win32::identityOf(*reached));
     }
   }
 };
@@ -652,19 +709,55 @@ std::string DiskFileStore::locationOf(std::string_view path) const {
 }
 
 DiskFileStore::MadeFolders DiskFileStore::makeOutputFolder() {
-  const std::filesystem::path& output = state_->output;
-  const platform_shared::FoldersToMake folders = platform_shared::foldersToMake(output);
-  const win32::Handle folder = win32::openFolder(folders.existing, win32::kShareAll);
-  const auto finalPath = folder ? win32::finalPathOf(folder.get()) : std::nullopt;
+  return platform_shared::makeOutputFolders(state_->output, state_->source->reach(), {});
+}
+
+DiskFileStore::MadeFolders platform_shared::makeOutputFolders(const std::filesystem::path& output,
+                                                              const SourceReach& reach,
+                                                              const FolderMade& folderMade) {
+  const FoldersToMake folders = foldersToMake(output);
+  if (reach.unsure) return {reach.unsure, {}};
+  win32::Handle parent = win32::openFolder(folders.existing, win32::kShareAll);
+  const auto finalPath = parent ? win32::finalPathOf(parent.get()) : std::nullopt;
   if (!finalPath) {
     return {Failure{FailureKind::FolderUnusable,
                     folders.existing.string() + ": " + win32::systemMessage(GetLastError())},
             {}};
   }
-  if (auto refusal = win32::liesInOneOf(*finalPath, state_->source->reach().folders)) {
-    return {std::move(refusal), {}};
+  const auto existing = win32::informationOf(parent.get());
+  if (existing && (existing->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {Failure{FailureKind::NoFolder, "a file of that name is in the way"}, {}};
   }
-  return platform_shared::makeFolders(folders, output);
+  if (auto refusal = win32::liesInOneOf(*finalPath, reach.folders)) return {refusal, {}};
+  DiskFileStore::MadeFolders made;
+  for (auto it = folders.missing.rbegin(); it != folders.missing.rend(); ++it) {
+    const std::wstring name = it->filename().wstring();
+    if (name.empty() || name == L".") continue;  // the folder above, named again
+    const auto information = win32::informationOf(parent.get());
+    if (!information) {
+      made.problem = Failure{FailureKind::FolderUnusable,
+                             "cannot check the folder: " + win32::systemMessage(GetLastError())};
+      return made;
+    }
+    if (reachesName(reach, win32::identityOf(*information), it->filename().string())) {
+      made.problem = Failure{FailureKind::Refused,
+                             "a link among the files the seed is made from points at it"};
+      return made;
+    }
+    // Made below the handle of the folder above, whatever has taken that folder's path since;
+    // the handle of the new folder comes with it.
+    win32::Handle child;
+    if (const DWORD error = win32::makeFolderBelow(parent.get(), name, child); error != 0) {
+      made.problem = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                         ? Failure{FailureKind::NoFolder, "a file of that name is in the way"}
+                         : Failure{FailureKind::System, win32::systemMessage(error)};
+      return made;
+    }
+    made.made.push_back(*it);
+    if (folderMade) folderMade(*it);
+    parent = std::move(child);
+  }
+  return made;
 }
 
 namespace win32 {
