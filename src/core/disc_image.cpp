@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/cue_sheet.h"
+#include "core/reflected_crc.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 
@@ -39,16 +40,7 @@ constexpr std::array<std::uint8_t, 12> kSync = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x
 constexpr std::string_view kRemakeImage = "damaged dump: make the image again";
 constexpr std::string_view kCutShort = "the image is cut short: make the image again";
 
-constexpr std::array<std::uint32_t, 256> makeEdcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t value = i;
-    for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ ((value & 1) != 0 ? 0xD8018001u : 0);
-    table[i] = value;
-  }
-  return table;
-}
-constexpr auto kEdcTable = makeEdcTable();
+constexpr auto kEdcTable = reflectedCrcTable(0xD8018001u);
 
 // The same code eight bytes at a time: table k gives the effect of a byte followed by k zero
 // bytes, so that eight lookups replace eight dependent steps.
@@ -287,7 +279,8 @@ struct DiscImage::State {
         if (auto damage = checkSector(sector, first + done + i)) {
           return {Kind::Damaged, first + done + i, *damage};
         }
-        std::ranges::copy(sector.subspan(dataAt, kBlock), out.subspan((done + i) * kBlock).begin());
+        const auto data = sector.subspan(dataAt, kBlock);
+        std::copy(data.begin(), data.end(), out.subspan((done + i) * kBlock).begin());
       }
       done += n;
     }

@@ -396,7 +396,7 @@ ScanKernel fastestScanKernel() {
   return kernelRuns(ScanKernel::Avx2) ? ScanKernel::Avx2 : ScanKernel::Portable;
 }
 
-void shuffleEarlyOrders(ScanKernel kernel, std::uint32_t first,
+void shuffleEarlyOrders([[maybe_unused]] ScanKernel kernel, std::uint32_t first,
                         std::span<PackedEarlyOrder> orders) {
   std::size_t done = 0;
 #if OSTRAVALE_AVX2_KERNEL

@@ -56,7 +56,8 @@ class EarlyOrderScan {
   void find(std::uint32_t first, std::uint32_t count, std::vector<std::uint32_t>& found) const;
 
  private:
-  ScanKernel kernel_;
+  [[maybe_unused]] ScanKernel
+      kernel_;  // a build without the AVX2 kernel has the portable one alone
   PackedEarlyOrder wanted_;
   // For each way of drawing the first four partners, the fifth partners after which the later
   // draws can still make the order wanted, a bit each.

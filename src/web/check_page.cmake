@@ -1,0 +1,10 @@
+# The page is one file that a player can keep and mail: at most 2 MiB, with the engine inside.
+file(SIZE ${PAGE} size)
+if(size GREATER 2097152)
+  message(FATAL_ERROR "${PAGE} is ${size} bytes, more than 2 MiB")
+endif()
+file(STRINGS ${PAGE} engine REGEX "data:application/octet-stream;base64," LIMIT_COUNT 1)
+if(NOT engine)
+  message(FATAL_ERROR "${PAGE} holds no WebAssembly of its own")
+endif()
+message(STATUS "${PAGE}: ${size} bytes")

@@ -1,0 +1,238 @@
+// The page's own script: window.ostravale, through which scripts and the page's controls make
+// seeds in the worker, and the controls themselves.
+'use strict';
+(() => {
+  const kSeedValues = 2 ** 32;
+  const $ = (id) => document.getElementById(id);
+
+  // --- The worker and window.ostravale -----------------------------------------------------
+
+  let worker = null;
+  let nextCall = 1;
+  const calls = new Map();  // id: {resolve, reject, onProgress}
+
+  function failAll(line) {
+    for (const {reject} of calls.values()) reject(problemError([line]));
+    calls.clear();
+  }
+
+  function startWorker() {
+    const url = URL.createObjectURL(
+        new Blob([$('engine-script').textContent], {type: 'text/javascript'}));
+    const started = new Worker(url);
+    started.onmessage = ({data}) => {
+      URL.revokeObjectURL(url);
+      const call = calls.get(data.id);
+      if (!call) return;
+      if (data.progress) {
+        if (call.onProgress) call.onProgress(data.progress.filesRead, data.progress.total);
+        return;
+      }
+      calls.delete(data.id);
+      if (data.result) {
+        call.resolve(data.result);
+      } else if (data.problem) {
+        call.reject(problemError(data.problem.lines));
+      } else {
+        worker = null;
+        started.terminate();
+        call.reject(problemError(['the page met a fault of its own and could not make the seed (' +
+                                  data.fault + '): reload the page and try again']));
+      }
+    };
+    started.onerror = (event) => {
+      event.preventDefault();
+      worker = null;
+      started.terminate();
+      failAll('the page could not start its engine (' + (event.message || 'no reason given') +
+              '): open it in a current browser');
+    };
+    return started;
+  }
+
+  function problemError(lines) {
+    const error = new Error(lines.join('\n'));
+    error.lines = lines;
+    return error;
+  }
+
+  // Each file given as the worker takes it: a File or Blob with its name, or {name, bytes}.
+  function givenFiles(files) {
+    if (files == null || typeof files[Symbol.iterator] !== 'function') {
+      throw problemError(['files: give a list of files (File objects, or {name, bytes})']);
+    }
+    return Array.from(files, (file) => {
+      if (typeof Blob !== 'undefined' && file instanceof Blob && typeof file.name === 'string') {
+        return {name: file.name, file};
+      }
+      if (file && typeof file.name === 'string' &&
+          (file.bytes instanceof Uint8Array || file.bytes instanceof ArrayBuffer)) {
+        return {name: file.name, bytes: new Uint8Array(file.bytes)};
+      }
+      if (file && typeof file.name === 'string' && file.bytes instanceof Blob) {
+        return {name: file.name, file: file.bytes};
+      }
+      throw problemError(['files: ' + String(file && file.name || file) +
+                          ' is neither a File nor {name, bytes} with bytes a Uint8Array']);
+    });
+  }
+
+  function seedValueOf(value) {
+    if (value === undefined || value === null) return null;
+    if (!Number.isInteger(value) || value < 0 || value >= kSeedValues) {
+      throw problemError(['seed value ' + JSON.stringify(value) +
+                          ': give a whole number from 0 to 4294967295, or none for the clock\'s']);
+    }
+    return value;
+  }
+
+  // The seed of seedValue (the clock's low 32 bits when none is given) made from the files: a
+  // disc image (the .cue with its .bin, or one .bin, .img or .iso) or the 78 game files. Resolves
+  // to {seedValue, seedValueLine, source, fingerprint, files, spoiler, zip}; rejects with an Error
+  // whose lines are the lines the page shows.
+  function generate({files, seedValue, onProgress} = {}) {
+    return new Promise((resolve, reject) => {
+      const given = givenFiles(files);
+      const value = seedValueOf(seedValue);
+      const id = nextCall++;
+      calls.set(id, {resolve, reject, onProgress});
+      if (!worker) worker = startWorker();
+      worker.postMessage({id, files: given, seedValue: value, madeAt: Math.floor(Date.now() / 1000)});
+    });
+  }
+
+  window.ostravale = Object.freeze({
+    version: $('version').textContent,
+    generate,
+    zipName: (seedValue) => 'ostravale-seed-' + seedValue + '.zip',
+    spoilerName: (seedValue) => 'ostravale-seed-' + seedValue + '-spoiler.txt',
+  });
+
+  // --- The page's controls -----------------------------------------------------------------
+
+  let given = [];
+  let downloads = [];  // object URLs of the shown seed, released when the next one is made
+
+  function showGiven(files) {
+    given = files;
+    const names = files.map((file) => file.name);
+    $('given').textContent = names.length === 0
+        ? 'Nothing given yet.'
+        : 'Given: ' + (names.length > 12
+            ? names.slice(0, 10).join(', ') + ' and ' + (names.length - 10) + ' more'
+            : names.join(', '));
+  }
+
+  function showProblems(lines) {
+    const list = $('problems');
+    list.replaceChildren(...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+    list.hidden = lines.length === 0;
+  }
+
+  function showProgress(filesRead, total) {
+    $('progress-area').hidden = false;
+    $('progress').max = total;
+    $('progress').value = filesRead;
+    $('progress-text').textContent = 'reading the game files: ' + filesRead + ' of ' + total;
+  }
+
+  function offer(link, bytes, type, name) {
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    downloads.push(url);
+    link.href = url;
+    link.download = name;
+  }
+
+  function showResult(result) {
+    $('seed-value-line').textContent = result.seedValueLine;
+    $('fingerprint').textContent = result.fingerprint;
+    $('source').textContent = result.source;
+    $('spoiler').textContent = result.spoiler;
+    offer($('download-zip'), result.zip, 'application/zip', window.ostravale.zipName(result.seedValue));
+    $('download-zip').textContent = 'Download the seed (' + window.ostravale.zipName(result.seedValue) + ')';
+    offer($('download-spoiler'), result.spoiler, 'text/plain',
+          window.ostravale.spoilerName(result.seedValue));
+    $('result').hidden = false;
+  }
+
+  async function makeSeed() {
+    for (const url of downloads) URL.revokeObjectURL(url);
+    downloads = [];
+    $('result').hidden = true;
+    showProblems([]);
+    const typed = $('seed-value').value.trim();
+    let seedValue = null;
+    if (typed !== '') {
+      seedValue = /^[0-9]{1,10}$/.test(typed) ? Number(typed) : NaN;
+      if (!(seedValue < kSeedValues)) {
+        showProblems(['seed value "' + typed +
+                      '": give a whole number from 0 to 4294967295, or none for the clock\'s']);
+        return;
+      }
+    }
+    $('make-seed').disabled = true;
+    showProgress(0, 78);
+    try {
+      showResult(await generate({files: given, seedValue, onProgress: showProgress}));
+    } catch (error) {
+      showProblems(error.lines || [String(error.message || error)]);
+    } finally {
+      $('make-seed').disabled = false;
+      $('progress-area').hidden = true;
+    }
+  }
+
+  // The files of a drop, folders walked: their entries must be taken before the drop event ends.
+  async function droppedFiles(transfer) {
+    const entries = Array.from(transfer.items || [], (item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+        .filter(Boolean);
+    if (entries.length === 0) return Array.from(transfer.files);
+    const files = [];
+    const walk = async (entry) => {
+      if (entry.isFile) {
+        files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
+      } else if (entry.isDirectory) {
+        const reader = entry.createReader();
+        for (;;) {
+          const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+          if (batch.length === 0) break;
+          for (const inner of batch) await walk(inner);
+        }
+      }
+    };
+    for (const entry of entries) await walk(entry);
+    return files;
+  }
+
+  const dropArea = $('drop-area');
+  for (const type of ['dragenter', 'dragover']) {
+    dropArea.addEventListener(type, (event) => {
+      event.preventDefault();
+      dropArea.classList.add('over');
+    });
+  }
+  dropArea.addEventListener('dragleave', () => dropArea.classList.remove('over'));
+  dropArea.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropArea.classList.remove('over');
+    droppedFiles(event.dataTransfer).then(showGiven, (error) => {
+      showProblems(['the browser could not give the page what was dropped (' + error.message +
+                    '): choose the files instead']);
+    });
+  });
+  // A drop beside the area would open the file in place of the page.
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+  $('choose-files').addEventListener('change', (event) => showGiven(Array.from(event.target.files)));
+  $('choose-folder').addEventListener('change', (event) => showGiven(Array.from(event.target.files)));
+  $('make-seed').addEventListener('click', makeSeed);
+  // The engine is compiled while the player picks the files.
+  if (!worker) worker = startWorker();
+  $('seed-value').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') makeSeed();
+  });
+})();

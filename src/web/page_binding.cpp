@@ -1,0 +1,154 @@
+// The engine as the page's worker calls it: plain C functions over one call at a time, the files
+// given read through the worker's script, the results handed back as bytes and text.
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "web/page_seed.h"
+#include "web/read_ahead.h"
+
+// 0 when the bytes were read into `into`, anything else when the browser could not read them.
+EM_JS(int, readGivenBytes, (int id, double offset, std::uint8_t* into, std::size_t size),
+      { return Module.readGiven(id, offset, into >>> 0, size >>> 0); });
+EM_JS(void, reportProgress, (int filesRead, int total), { Module.progress(filesRead, total); });
+
+namespace ostravale {
+namespace {
+
+// A file given, read where the image reader asks, never whole unless it is a game file.
+class GivenBytes final : public ImageBytes {
+ public:
+  GivenBytes(int id, std::uint64_t size) : id_(id), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  std::optional<std::string> readAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+    if (offset > size_ || into.size() > size_ - offset) {
+      return std::string("the file ends before the bytes asked for");
+    }
+    if (into.empty()) return std::nullopt;
+    if (readGivenBytes(id_, static_cast<double>(offset), into.data(), into.size()) != 0) {
+      return std::string(
+          "the browser cannot read it: it was moved, changed or removed since it was given");
+    }
+    return std::nullopt;
+  }
+
+ private:
+  int id_;
+  std::uint64_t size_;
+};
+
+struct PageCall {
+  std::vector<GivenFile> given;
+  PageSeed seed;
+  std::string seedValueLine;
+  std::string lines;  // one a line
+  std::vector<std::uint8_t> zip;
+};
+
+// The moment on the player's clock, as the browser's time zone has it.
+ZipTime zipTime(std::int64_t unixSeconds) {
+  const auto seconds = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return {unixSeconds,   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour, local.tm_min,         local.tm_sec};
+}
+
+}  // namespace
+}  // namespace ostravale
+
+using ostravale::PageCall;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE PageCall* ostravale_call_new() { return new PageCall(); }
+
+EMSCRIPTEN_KEEPALIVE void ostravale_call_delete(PageCall* call) { delete call; }
+
+// File `id` of the worker's, named as given.
+EMSCRIPTEN_KEEPALIVE void ostravale_call_give(PageCall* call, const char* name, double size,
+                                              int id) {
+  call->given.push_back(
+      {name, std::make_shared<ostravale::ReadAhead>(
+                 std::make_unique<ostravale::GivenBytes>(id, static_cast<std::uint64_t>(size)))});
+}
+
+// The seed of seedValue, or where none is given, of the clock's low 32 bits as the classic tool
+// takes them; madeAt, seconds since 1970, is also the time its files carry in the zip.
+EMSCRIPTEN_KEEPALIVE void ostravale_call_run(PageCall* call, int seedValueGiven,
+                                             std::uint32_t seedValue, double madeAt) {
+  const auto now = static_cast<std::int64_t>(madeAt);
+  const std::uint32_t value =
+      seedValueGiven != 0
+          ? seedValue
+          : static_cast<std::uint32_t>(static_cast<std::uint64_t>(now) & 0xFFFFFFFFu);
+  call->seed = ostravale::makePageSeed(call->given, value, [](std::size_t read, std::size_t total) {
+    reportProgress(static_cast<int>(read), static_cast<int>(total));
+  });
+  call->seedValueLine = ostravale::seedValueLine(value);
+  for (const std::string& line : call->seed.lines) call->lines += line + "\n";
+  if (call->seed.made) call->zip = ostravale::seedZip(call->seed, ostravale::zipTime(now));
+}
+
+EMSCRIPTEN_KEEPALIVE int ostravale_call_made(const PageCall* call) {
+  return call->seed.made ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint32_t ostravale_call_seed_value(const PageCall* call) {
+  return call->seed.seedValue;
+}
+
+// 0: the seed value line, 1: where the game files came from, 2: the problem lines, 3: the
+// fingerprint, 4: the spoiler log.
+EMSCRIPTEN_KEEPALIVE const char* ostravale_call_text(const PageCall* call, int which) {
+  switch (which) {
+    case 0:
+      return call->seedValueLine.c_str();
+    case 1:
+      return call->seed.source.c_str();
+    case 2:
+      return call->lines.c_str();
+    case 3:
+      return call->seed.fingerprint.c_str();
+    case 4:
+      return call->seed.spoiler.c_str();
+    default:
+      return "";
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE int ostravale_call_file_count(const PageCall* call) {
+  return static_cast<int>(call->seed.files.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* ostravale_call_file_name(const PageCall* call, int index) {
+  return call->seed.files.at(static_cast<std::size_t>(index)).name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ostravale_call_file_bytes(const PageCall* call,
+                                                                   int index) {
+  return call->seed.files.at(static_cast<std::size_t>(index)).bytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t ostravale_call_file_size(const PageCall* call, int index) {
+  return call->seed.files.at(static_cast<std::size_t>(index)).bytes.size();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ostravale_call_zip_bytes(const PageCall* call) {
+  return call->zip.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t ostravale_call_zip_size(const PageCall* call) {
+  return call->zip.size();
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/disc_image.h"
+#include "web/stored_zip.h"
+
+// What the web page does with the files a player gives it: the same run as both tools, with the
+// disc image reader, the fingerprint and the spoiler of the companion, all in memory.
+namespace ostravale {
+
+// A file the player gave the page, dropped or chosen: its name without a folder, and its bytes,
+// read only where asked, since a disc image may be larger than the page's memory.
+struct GivenFile {
+  std::string name;
+  std::shared_ptr<ImageBytes> bytes;
+};
+
+// One file of the seed, by the name the classic tool writes it under in Seed.
+struct SeedFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct PageSeed {
+  std::uint32_t seedValue = 0;
+  std::string source;  // where the game files came from: "game.cue, a cue sheet of ...", ...
+  std::vector<std::string> lines;  // what went wrong, each line as the companion writes it
+  bool made = false;               // a whole seed; otherwise the lines say why, and no files
+  std::string fingerprint;
+  std::vector<SeedFile> files;  // the 78, in the order the tool stages them
+  std::string spoiler;          // the spoiler log
+};
+
+// Called as the run reads the game files: how many of the 78 it has read.
+using PageProgress = std::function<void(std::size_t filesRead, std::size_t total)>;
+
+// The seed of seedValue, made from the files given: a cue sheet with the files it names, one raw
+// or ISO 9660 image, or the 78 game files (other files beside them are left alone).
+PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedValue,
+                      const PageProgress& progress = {});
+
+// "seed value 12345 (also 2147495993: the same seed)": the generator never sees the top bit of
+// the seed value, so the value 2^31 away makes the same seed.
+std::string seedValueLine(std::uint32_t seedValue);
+
+// The seed's files at the top of a zip, to be unpacked into Patcher/RT-50417.
+std::vector<std::uint8_t> seedZip(const PageSeed& seed, const ZipTime& time);
+
+}  // namespace ostravale
