@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "companion/companion_test_support.h"
-#include "companion/seed_search.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 
@@ -42,9 +40,9 @@ Outcome ostravale(const std::filesystem::path& folder, std::string_view argument
   return runIn(folder, OSTRAVALE_COMPANION_EXE, arguments);
 }
 
-// "seed value N\nfingerprint F\n" -> N and F.
+// "seed value N ...\nfingerprint F\n" -> N and F.
 std::pair<std::string, std::string> valueAndFingerprint(const std::string& out) {
-  const auto valueEnd = out.find('\n');
+  const auto valueEnd = std::min(out.find('\n'), out.find(' ', 11));
   const auto printAt = out.find("fingerprint ");
   if (valueEnd == std::string::npos || printAt == std::string::npos) return {};
   return {out.substr(11, valueEnd - 11), out.substr(printAt + 12, 8)};
@@ -81,23 +79,22 @@ TEST(CompanionEndToEndTest, GenerateThenVerifyAndSpoilerAgree) {
 
   const Outcome verified = ostravale(folder.path(), "verify --seed-value 123456");
   EXPECT_EQ(verified.status, 0) << verified.out;
-  EXPECT_EQ(verified.out, "sound: the seed of seed value 123456, fingerprint " + print + "\n");
-  // From the files' time, which is now, verify reaches first the twin of 123456 that lies nearer.
-  const std::uint32_t now = seedValueOf(std::chrono::duration_cast<std::chrono::seconds>(
-                                            std::chrono::system_clock::now().time_since_epoch())
-                                            .count());
-  const std::uint32_t twin = 123456u + 0x80000000u;
-  const auto distance = [](std::uint32_t a, std::uint32_t b) { return std::min(a - b, b - a); };
-  const std::uint32_t nearer = distance(twin, now) < distance(123456u, now) ? twin : 123456u;
+  const std::string sound =
+      "sound: the seed of seed value 123456 (also 2147607104: the same "
+      "seed), fingerprint " +
+      print + "\n";
+  EXPECT_EQ(verified.out, sound);
+  // From the files' time, which is now, verify reaches one of the two first; nothing says which
+  // generate was given, and the one below 2^31 is named first.
   const Outcome fromTheFiles = ostravale(folder.path(), "verify");
-  EXPECT_EQ(fromTheFiles.out, "sound: the seed of seed value " + std::to_string(nearer) +
-                                  ", fingerprint " + print + "\n");
+  EXPECT_EQ(fromTheFiles.out, sound);
 
   const Outcome spoiler = ostravale(folder.path(), "spoiler --json");
   ASSERT_EQ(spoiler.status, 0) << spoiler.err;
   const auto json = nlohmann::json::parse(spoiler.out);
   EXPECT_EQ(json["fingerprint"], print);
   EXPECT_EQ(json["problems"], 0);
+  EXPECT_EQ(json["seedValues"], (nlohmann::json{123456, 2147607104u}));
   const auto x1btl114 = readFile(folder.path() / "Seed" / "X1BTL114.BIN");
   EXPECT_EQ(json["scene"]["character"], x1btl114[7265]);
   EXPECT_EQ(snapshotFolder(folder.path() / "Clean"), cleanBefore);

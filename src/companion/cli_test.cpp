@@ -355,12 +355,13 @@ TEST(CommandLineTest, FindSeedOverEveryValueOrOnTheMostThreads) {
     arguments.insert(arguments.begin(), {"find-seed", "--clean", clean, "--seed", seed});
     const Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out.rfind("seed value 1766361600\n", 0), 0u) << outcome.out;
+    EXPECT_EQ(outcome.out.rfind("seed value 1766361600 (also 3913845248: the same seed)\n", 0), 0u)
+        << outcome.out;
   }
 }
 
 // The seed value or time given is tried first; of two seed values 2^31 apart, which make the same
-// seed, the one nearer it is named.
+// seed, the one nearer it is named first.
 TEST(CommandLineTest, VerifyNamesTheSeedValueNearestTheOneOrTheTimeGiven) {
   test::TempFolder folder;
   writeSampleFolder(folder.path());
@@ -368,11 +369,13 @@ TEST(CommandLineTest, VerifyNamesTheSeedValueNearestTheOneOrTheTimeGiven) {
   const std::string seed = (folder.path() / "Seed").string();
   ASSERT_EQ(run({"generate", "--clean", clean, "--out", seed, "--seed-value", "1766361600"}).status,
             0);
+  const std::string low = "1766361600 (also 3913845248: the same seed)";
+  const std::string high = "3913845248 (also 1766361600: the same seed)";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--seed-value", "1766361600"}, "1766361600"},
-      {{"--seed-value", "3913845200"}, "3913845248"},
-      {{"--around", "2025-12-22T00:00:10Z"}, "1766361600"},
-      {{"--around", "3913845300"}, "3913845248"},
+      {{"--seed-value", "1766361600"}, low},
+      {{"--seed-value", "3913845200"}, high},
+      {{"--around", "2025-12-22T00:00:10Z"}, low},
+      {{"--around", "3913845300"}, high},
   };
   for (const auto& [options, named] : cases) {
     std::vector<std::string> arguments = {"verify", "--clean", clean, "--seed", seed};

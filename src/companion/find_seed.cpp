@@ -113,7 +113,7 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
     }
     return kExitFailure;
   }
-  out << "seed value " << result.seedValue << "\n";
+  out << seedValueNames(result.seedValue, options.around.has_value()) << "\n";
   out << "fingerprint " << fingerprint(target) << "\n";
   return kExitSuccess;
 }

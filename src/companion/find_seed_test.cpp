@@ -87,6 +87,12 @@ std::string generateInto(const test::TempFolder& folder) {
   return generated.str().substr(11, generated.str().find('\n') - 11);
 }
 
+// The line that names a seed value of the clock's time, below 2^31, and the one 2^31 above it.
+std::string namedLine(const std::string& made) {
+  return "seed value " + made + " (also " + std::to_string(std::stoull(made) + 0x80000000u) +
+         ": the same seed)\n";
+}
+
 TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
   test::TempFolder folder;
   const std::string made = generateInto(folder);
@@ -95,7 +101,7 @@ TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
   FindSeedOptions options = optionsIn(folder);
   options.window = 600;
   EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
-  EXPECT_EQ(out.str().rfind("seed value " + made + "\nfingerprint ", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().rfind(namedLine(made) + "fingerprint ", 0), 0u) << out.str();
   EXPECT_EQ(err.str(), "");
 }
 
@@ -147,7 +153,7 @@ TEST(RunFindSeedTest, FewerThreadsThanAskedForAreNamedAndTheSearchGoesOn) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runFindSeed(options, out, err), 0);
-  EXPECT_EQ(out.str().rfind("seed value " + made + "\n", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().rfind(namedLine(made), 0), 0u) << out.str();
   EXPECT_EQ(err.str().rfind("ostravale find-seed: only 1 of 3 threads could be started (", 0), 0u)
       << err.str();
   EXPECT_NE(err.str().find("; the search ran on that one\n"), std::string::npos) << err.str();

@@ -12,6 +12,18 @@ std::string counted(std::size_t count, std::string_view singular, std::string_vi
   return text;
 }
 
+std::array<std::uint32_t, 2> sameSeedValues(std::uint32_t seedValue, bool playerSaidWhich) {
+  constexpr std::uint32_t kTopBit = 0x80000000u;
+  const std::uint32_t first = playerSaidWhich ? seedValue : seedValue & ~kTopBit;
+  return {first, first ^ kTopBit};
+}
+
+std::string seedValueNames(std::uint32_t seedValue, bool playerSaidWhich) {
+  const auto [first, twin] = sameSeedValues(seedValue, playerSaidWhich);
+  return "seed value " + std::to_string(first) + " (also " + std::to_string(twin) +
+         ": the same seed)";
+}
+
 GameFiles GameFiles::read(FileStore& store, std::string_view folder) {
   GameFiles files;
   files.files_.reserve(std::size(kStagingList));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,14 @@ namespace ostravale {
 
 // "1 byte", "2 bytes": a count with its noun in the singular where one thing is meant.
 std::string counted(std::size_t count, std::string_view singular, std::string_view plural);
+
+// The two seed values 2^31 apart that make the seed of seedValue, as the generator's draws never
+// see the top bit of its state. First seedValue when the player said which (a search that began
+// at the seed value or time given finds the one nearest it), else the one below 2^31.
+std::array<std::uint32_t, 2> sameSeedValues(std::uint32_t seedValue, bool playerSaidWhich);
+
+// "seed value 12345 (also 2147495993: the same seed)": sameSeedValues in words.
+std::string seedValueNames(std::uint32_t seedValue, bool playerSaidWhich);
 
 // One file of the staging list as read from a folder.
 struct GameFile {

@@ -82,6 +82,7 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
   // Its proof begins at the seed value it was made with.
   SpoilerSource source{kGenerateLine, options.clean, options.out};
   source.centre = seedValue;
+  source.centreGiven = true;
   const int status = writeSpoiler(seedAndClean, format, text, err, source);
   const std::string bytes = withSystemLineEnds(text.str());
   const WriteResult written = folders.writeExactly(

@@ -58,13 +58,14 @@ TEST(GenerateTest, MakesTheClassicRunsFilesIntoANewFolderAndPrintsValueAndFinger
                              fingerprint(GameFiles::read(store, "Seed")) + "\n");
 }
 
+// The seed value given, above 2^31, is named first of the two that make the seed.
 TEST(GenerateTest, WritesTheSpoilerAsJsonOrTextByItsName) {
   TempFolder folder;
   writeSampleFolder(folder.path());
   for (const char* name : {"spoiler.json", "spoiler.txt"}) {
     const auto spoiler = folder.path() / name;
     const Outcome outcome =
-        generate({5u, folder.path() / "Clean", folder.path() / "Seed", spoiler});
+        generate({2147483653u, folder.path() / "Clean", folder.path() / "Seed", spoiler});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::vector<std::uint8_t> bytes = test::readFile(spoiler);
     std::string text(bytes.begin(), bytes.end());
@@ -77,6 +78,13 @@ TEST(GenerateTest, WritesTheSpoilerAsJsonOrTextByItsName) {
     const bool json = std::string(name).ends_with(".json");
     EXPECT_EQ(nlohmann::json::accept(text), json) << name;
     EXPECT_NE(text.find(json ? "\"codePairs\"" : "Code pairs"), std::string::npos) << name;
+    if (json) {
+      EXPECT_EQ(nlohmann::json::parse(text)["seedValues"], (nlohmann::json{2147483653u, 5}));
+    } else {
+      EXPECT_NE(text.find(", verified sound: the seed of seed value 2147483653 (also 5: the same "
+                          "seed)\n"),
+                std::string::npos);
+    }
   }
 }
 
@@ -345,7 +353,10 @@ TEST_P(GenerateFromImageTest, MakesTheSeedOfTheImagesFilesAndVerifyAgrees) {
   verify.seedValue = 77u;
   std::ostringstream out, err;
   EXPECT_EQ(runVerify(verify, out, err), 0) << out.str() << err.str();
-  EXPECT_TRUE(out.str().starts_with("sound: the seed of seed value 77")) << out.str();
+  EXPECT_TRUE(
+      out.str().starts_with("sound: the seed of seed value 77 (also 2147483725: the same "
+                            "seed), fingerprint "))
+      << out.str();
   // find-seed finds it from the image too.
   FindSeedOptions find;
   find.clean = verify.clean;
@@ -354,7 +365,8 @@ TEST_P(GenerateFromImageTest, MakesTheSeedOfTheImagesFilesAndVerifyAgrees) {
   find.window = 16;
   std::ostringstream found, foundErr;
   EXPECT_EQ(runFindSeed(find, found, foundErr), 0) << foundErr.str();
-  EXPECT_EQ(found.str(), fromImage.out);
+  EXPECT_EQ(found.str(), "seed value 77 (also 2147483725: the same seed)\n" +
+                             fromImage.out.substr(fromImage.out.find("fingerprint ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, GenerateFromImageTest, ::testing::ValuesIn(fixtures::kWholeImages),

@@ -1,7 +1,6 @@
 #include "companion/seed_proof.h"
 
 #include <algorithm>
-#include <string>
 
 #include "platform/platform.h"
 #include "seed/write_places.h"
@@ -11,7 +10,7 @@ namespace ostravale {
 std::optional<std::size_t> SeedVerdict::problemCount() const {
   if (searched && search.end != SearchEnd::Found && search.end != SearchEnd::NoneMatched)
     return std::nullopt;
-  return rosterOfNoSeed() ? 1 : problems.size();
+  return rosterOfNoSeed() ? 1 : problems.size() + otherSeedFiles.size();
 }
 
 namespace {
@@ -61,15 +60,13 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
     return verdict;
   }
   verdict.seedValue = nearest->seedValue;
-  const std::string rest = "from another seed (the rest is the seed of seed value " +
-                           std::to_string(nearest->seedValue) + ")";
   for (std::size_t file : nearest->differing) {
     // A file that breaks a rule of its own, a byte no run writes, is told by what it breaks.
     const auto first = std::find_if(broken.begin(), broken.end(), [file](const Problem& problem) {
       return problem.file == file;
     });
     if (first == broken.end()) {
-      verdict.problems.push_back({file, std::nullopt, {}, {}, rest});
+      verdict.otherSeedFiles.push_back(file);
       continue;
     }
     for (auto it = first; it != broken.end() && it->file == file; ++it)

@@ -17,17 +17,20 @@ namespace ostravale {
 // its 78 files, and every file that differs from that seed is named; the rules are checked only
 // for a folder that no seed value explains.
 struct SeedVerdict {
-  // The seed value whose seed the folder holds, whole or but for the files named in problems.
+  // The seed value whose seed the folder holds, whole or but for the files named below.
   std::optional<std::uint32_t> seedValue;
-  // The files that differ from the seed of seedValue, each "from another seed"; without a
-  // seedValue, the rules broken.
+  // With a seedValue, the rules broken by the files that differ from its seed; without, every
+  // rule broken.
   std::vector<Problem> problems;
+  // The files that differ from the seed of seedValue and break no rule of their own: files of
+  // another seed. Staging list indices, rising.
+  std::vector<std::size_t> otherSeedFiles;
   bool rulesHold = false;  // checked only without a seedValue
   bool searched = false;   // the search of the seed values ran
   SearchResult search;     // when searched
 
   // The folder is the seed of seedValue.
-  bool sound() const { return seedValue && problems.empty(); }
+  bool sound() const { return seedValue && problems.empty() && otherSeedFiles.empty(); }
   // Every rule holds, yet no seed value shuffles the roster the folder holds: no file to name.
   bool rosterOfNoSeed() const { return !seedValue && rulesHold; }
   // What keeps the folder from being sound, or nullopt when the search did not run to its end.

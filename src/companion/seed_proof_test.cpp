@@ -74,16 +74,14 @@ bool namesAJoinPosition(std::size_t file) {
 void expectOnlyFileNamed(const SeedVerdict& verdict, std::size_t file) {
   EXPECT_FALSE(verdict.sound());
   EXPECT_EQ(verdict.seedValue, 200u);
-  ASSERT_FALSE(verdict.problems.empty());
-  EXPECT_EQ(verdict.problemCount(), verdict.problems.size());
-  const std::string name = displayName(kStagingList[file]);
-  for (const Problem& problem : verdict.problems) {
+  for (const Problem& problem : verdict.problems)
     EXPECT_EQ(problem.file, file) << problemLine(problem);
-    if (!problem.offset && problem.expected.empty()) {
-      EXPECT_EQ(problemLine(problem),
-                name + ": from another seed (the rest is the seed of seed value 200)");
-    }
+  if (verdict.problems.empty()) {
+    EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{file});
+  } else {
+    EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{});
   }
+  EXPECT_EQ(verdict.problemCount(), std::max<std::size_t>(verdict.problems.size(), 1));
 }
 
 class TransplantTest : public ::testing::TestWithParam<std::size_t> {};

@@ -155,7 +155,10 @@ void printSpoilerText(const Spoiler& spoiler, std::ostream& out) {
   if (!spoiler.problems) {
     out << ", not verified (" << spoiler.unverified << ")\n";
   } else if (*spoiler.problems == 0) {
-    out << ", verified sound\n";
+    out << ", verified sound";
+    if (spoiler.seedValues)
+      out << ": the seed of " << seedValueNames((*spoiler.seedValues)[0], true);
+    out << "\n";
   } else {
     out << ", " << counted(*spoiler.problems, "problem", "problems")
         << " (ostravale verify lists them)\n";
@@ -212,6 +215,7 @@ void printSpoilerJson(const Spoiler& spoiler, std::ostream& out) {
   json["format"] = kJsonFormat;
   json["fingerprint"] = spoiler.fingerprint;
   json["problems"] = spoiler.problems ? Json(*spoiler.problems) : Json(nullptr);
+  json["seedValues"] = spoiler.seedValues ? Json(*spoiler.seedValues) : Json(nullptr);
   json["recruits"] = Json::array();
   for (const RecruitSpoiler& recruit : spoiler.recruits) {
     json["recruits"].push_back(

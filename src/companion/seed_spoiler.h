@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -49,8 +50,10 @@ struct CodePairSpoiler {
 // What a stuck player may want to know about a seed, read back from its files.
 struct Spoiler {
   std::string fingerprint;
-  std::optional<std::size_t> problems;   // verify's count, when a Clean folder was there to check
-  std::string unverified;                // without problems: why the seed was not checked
+  std::optional<std::size_t> problems;  // verify's count, when a Clean folder was there to check
+  std::string unverified;               // without problems: why the seed was not checked
+  // When verified sound: the seed value that makes it, then the one 2^31 away (sameSeedValues).
+  std::optional<std::array<std::uint32_t, 2>> seedValues;
   std::vector<RecruitSpoiler> recruits;  // the 19 join positions in story order
   std::size_t sceneAfter = 0;            // recruits[0 .. sceneAfter) come before the X1BTL114 scene
   std::int32_t sceneCharacter = 0;

@@ -49,8 +49,11 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     return kExitFailure;
   }
   if (haveClean) {
-    spoiler->problems =
-        judgeSeed(clean, seed, source.centre, proofSettings(), source.window).problemCount();
+    const SeedVerdict verdict =
+        judgeSeed(clean, seed, source.centre, proofSettings(), source.window);
+    spoiler->problems = verdict.problemCount();
+    if (verdict.sound())
+      spoiler->seedValues = sameSeedValues(*verdict.seedValue, source.centreGiven);
     if (!spoiler->problems) spoiler->unverified = "no thread to search the seed values with";
   } else {
     const bool noneThere =

@@ -25,6 +25,8 @@ struct SpoilerSource {
   // takes them).
   std::uint32_t centre = 0;
   std::uint64_t window = kSeedValueCount;
+  // The centre is the seed value the seed was made with, named first of the two that make it.
+  bool centreGiven = false;
 };
 
 enum class SpoilerFormat { Text, Json };

@@ -69,6 +69,8 @@ TEST_P(SpoilerAgreesWithRunTest, JsonNamesTheRunsRosterSlotsAndCodePairs) {
   EXPECT_EQ(json["format"], 1);
   EXPECT_EQ(json["fingerprint"], fingerprint(GameFiles::read(kept.store, "Seed")));
   EXPECT_EQ(json["problems"], 0);
+  // Searched from its own seed value, yet from no value the player gave: below 2^31 first.
+  EXPECT_EQ(json["seedValues"], (Json{GetParam() & 0x7FFFFFFFu, GetParam() | 0x80000000u}));
 
   ASSERT_EQ(json["recruits"].size(), 19u);
   for (const Json& recruit : json["recruits"]) {
@@ -130,7 +132,9 @@ TEST(SpoilerTest, TextPutsTheSceneInStoryOrderAndListsEverySlot) {
   const auto early7 = text.find("\n  early 7 ");
   EXPECT_LT(early6, scene);
   EXPECT_LT(scene, early7);
-  EXPECT_NE(text.find(", verified sound\n"), std::string::npos);
+  EXPECT_NE(text.find(", verified sound: the seed of seed value 3 (also 2147483651: the same "
+                      "seed)\n"),
+            std::string::npos);
   EXPECT_NE(text.find("X1BTL107 3733, X1BOCHI 2041 2047, X1OBAJIN 1697\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\n  266   X1RINJIN  0x89B   3         "), std::string::npos) << text;

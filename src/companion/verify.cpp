@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "companion/command_folders.h"
 #include "companion/fingerprint.h"
@@ -40,6 +42,9 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
           ? *options.seedValue
           : seedValueOf(options.around ? *options.around
                                        : newestModificationTime(options.seed).value_or(0));
+  // A search from the seed value or time given finds first the one nearest it of two that
+  // make the same seed.
+  const bool saidWhich = options.seedValue || options.around;
   SearchSettings settings = proofSettings();
   settings.startThread = options.startThread;
   ProgressLine progress(err);
@@ -49,16 +54,29 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   if (verdict.searched && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
     return kExitFailure;
   if (verdict.sound()) {
-    out << "sound: the seed of seed value " << *verdict.seedValue << ", fingerprint "
-        << fingerprint(seed) << "\n";
+    out << "sound: the seed of " << seedValueNames(*verdict.seedValue, saidWhich)
+        << ", fingerprint " << fingerprint(seed) << "\n";
     return kExitSuccess;
   }
-  for (const Problem& problem : verdict.problems) out << problemLine(problem) << "\n";
+  // In staging order: the rules a file breaks, or that it is a file of another seed.
+  std::vector<Problem> lines = verdict.problems;
+  for (std::size_t file : verdict.otherSeedFiles) {
+    lines.push_back({file,
+                     std::nullopt,
+                     {},
+                     {},
+                     "from another seed (the rest is the seed of " +
+                         seedValueNames(*verdict.seedValue, saidWhich) + ")"});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Problem& a, const Problem& b) { return a.file < b.file; });
+  for (const Problem& problem : lines) out << problemLine(problem) << "\n";
   if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
   if (verdict.seedValue) {
     err << kVerifyLine << "no seed value makes the Seed folder " << fullPath(options.seed)
-        << ": the files named differ from the seed of seed value " << *verdict.seedValue << "\n";
+        << ": the files named differ from the seed of "
+        << seedValueNames(*verdict.seedValue, saidWhich) << "\n";
   }
   err << kVerifyLine
       << counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems")

@@ -40,10 +40,13 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedOfTheRest) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runVerify(options, out, err), 1);
-  EXPECT_EQ(out.str(), "X013.BIN: from another seed (the rest is the seed of seed value 200)\n");
+  EXPECT_EQ(out.str(),
+            "X013.BIN: from another seed (the rest is the seed of seed value 200 (also "
+            "2147483848: the same seed))\n");
   const std::string seed = fullPath(options.seed);
   EXPECT_EQ(err.str(), "ostravale verify: no seed value makes the Seed folder " + seed +
-                           ": the files named differ from the seed of seed value 200\nostravale "
+                           ": the files named differ from the seed of seed value 200 (also "
+                           "2147483848: the same seed)\nostravale "
                            "verify: 1 problem in " +
                            seed +
                            ": the seed there is not to be used; make it again (ostravale "
