@@ -57,7 +57,8 @@ function linuxSeed(clean, seedValue, name) {
   const made = spawnSync(ostravale, ['generate', '--seed-value', String(seedValue), '--clean', clean,
                                      '--out', path.join(out, 'Seed'), '--spoiler', path.join(out, 'spoiler.txt')],
                          {encoding: 'utf8'});
-  const seed = {status: made.status, stdout: made.stdout, lines: made.stderr.split('\n').filter(Boolean)};
+  const seed = {seedValue, status: made.status, stdout: made.stdout,
+                lines: made.stderr.split('\n').filter(Boolean)};
   if (made.status !== 0) return seed;
   seed.fingerprint = /^fingerprint ([0-9a-f]{8})$/m.exec(made.stdout)[1];
   seed.files = new Map(fs.readdirSync(path.join(out, 'Seed'))
@@ -83,7 +84,8 @@ function expectSameFiles(files, linux, what) {
 function expectSameSpoiler(spoiler, linux) {
   const [pageFirst, ...pageRest] = spoiler.split('\n');
   const [linuxFirst, ...linuxRest] = linux.spoiler.split('\n');
-  assert.equal(linuxFirst, `fingerprint ${linux.fingerprint}, verified sound`);
+  assert.equal(linuxFirst, `fingerprint ${linux.fingerprint}, verified sound: the seed of seed value ` +
+                           `${linux.seedValue} (also ${linux.seedValue + 2 ** 31}: the same seed)`);
   assert.equal(pageFirst, `fingerprint ${linux.fingerprint}, not verified (the page does not search ` +
                           'the seed values; ostravale verify proves a seed)');
   assert.equal(pageRest.join('\n'), linuxRest.join('\n'));
