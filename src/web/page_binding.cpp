@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "companion/game_files.h"
 #include "web/page_seed.h"
 #include "web/read_ahead.h"
 
@@ -94,7 +95,8 @@ EMSCRIPTEN_KEEPALIVE void ostravale_call_run(PageCall* call, int seedValueGiven,
   call->seed = ostravale::makePageSeed(call->given, value, [](std::size_t read, std::size_t total) {
     reportProgress(static_cast<int>(read), static_cast<int>(total));
   });
-  call->seedValueLine = ostravale::seedValueLine(value);
+  // The page made the seed with this value: it is named first, its twin after it.
+  call->seedValueLine = ostravale::seedValueNames(value, true);
   for (const std::string& line : call->seed.lines) call->lines += line + "\n";
   if (call->seed.made) call->zip = ostravale::seedZip(call->seed, ostravale::zipTime(now));
 }

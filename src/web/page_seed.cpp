@@ -298,11 +298,6 @@ PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedVal
   return page;
 }
 
-std::string seedValueLine(std::uint32_t seedValue) {
-  return "seed value " + std::to_string(seedValue) + " (also " +
-         std::to_string(seedValue ^ 0x80000000u) + ": the same seed)";
-}
-
 std::vector<std::uint8_t> seedZip(const PageSeed& seed, const ZipTime& time) {
   std::vector<ZipEntry> entries;
   entries.reserve(seed.files.size());

@@ -45,10 +45,6 @@ using PageProgress = std::function<void(std::size_t filesRead, std::size_t total
 PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedValue,
                       const PageProgress& progress = {});
 
-// "seed value 12345 (also 2147495993: the same seed)": the generator never sees the top bit of
-// the seed value, so the value 2^31 away makes the same seed.
-std::string seedValueLine(std::uint32_t seedValue);
-
 // The seed's files at the top of a zip, to be unpacked into Patcher/RT-50417.
 std::vector<std::uint8_t> seedZip(const PageSeed& seed, const ZipTime& time);
 

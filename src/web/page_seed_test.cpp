@@ -86,11 +86,7 @@ TEST(PageSeedTest, TheGameFilesGivenMakeTheRunsSeed) {
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
 }
 
-TEST(PageSeedTest, TwinSeedValuesAreNamedAndMakeTheSameSeed) {
-  EXPECT_EQ(seedValueLine(12345), "seed value 12345 (also 2147495993: the same seed)");
-  EXPECT_EQ(seedValueLine(2147495993u), "seed value 2147495993 (also 12345: the same seed)");
-  EXPECT_EQ(seedValueLine(0), "seed value 0 (also 2147483648: the same seed)");
-  EXPECT_EQ(seedValueLine(4294967295u), "seed value 4294967295 (also 2147483647: the same seed)");
+TEST(PageSeedTest, TwinSeedValuesMakeTheSameSeed) {
   const PageSeed low = makePageSeed(sampleFilesGiven(), 12345);
   const PageSeed high = makePageSeed(sampleFilesGiven(), 2147495993u);
   ASSERT_TRUE(low.made && high.made);
