@@ -3,13 +3,13 @@
 #include "platform/image_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <memory>
 #include <string>
-#include <system_error>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/platform_win32.h"
 
 // The files of a disc image on Windows.
 namespace ostravale {
@@ -18,16 +18,9 @@ namespace {
 
 constexpr std::string_view kPastTheEnd = "the file ends before the bytes asked for";
 
-std::string windowsReason(DWORD error) {
-  return std::system_category().message(static_cast<int>(error));
-}
-
 class WindowsImageBytes : public ImageBytes {
  public:
-  WindowsImageBytes(HANDLE handle, std::uint64_t size) : handle_(handle), size_(size) {}
-  ~WindowsImageBytes() override { CloseHandle(handle_); }
-  WindowsImageBytes(const WindowsImageBytes&) = delete;
-  WindowsImageBytes& operator=(const WindowsImageBytes&) = delete;
+  WindowsImageBytes(win32::Handle file, std::uint64_t size) : file_(std::move(file)), size_(size) {}
 
   std::uint64_t size() const override { return size_; }
 
@@ -42,8 +35,8 @@ class WindowsImageBytes : public ImageBytes {
       const DWORD wanted =
           static_cast<DWORD>(std::min<std::size_t>(into.size() - filled, 1u << 30));
       DWORD got = 0;
-      if (!ReadFile(handle_, into.data() + filled, wanted, &got, &position)) {
-        return windowsReason(GetLastError());
+      if (!ReadFile(file_.get(), into.data() + filled, wanted, &got, &position)) {
+        return win32::systemMessage(GetLastError());
       }
       if (got == 0) return std::string("the file has become shorter since it was opened");
       filled += got;
@@ -52,48 +45,39 @@ class WindowsImageBytes : public ImageBytes {
   }
 
  private:
-  HANDLE handle_;
+  win32::Handle file_;
   std::uint64_t size_;
 };
 
 }  // namespace
 
 std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path) {
-  const HANDLE handle =
+  const win32::Handle file(
       CreateFileW(path.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = GetFileInformationByHandle(handle, &information) != 0;
-  CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return FileIdentity{
-      information.dwVolumeSerialNumber,
-      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return std::nullopt;
+  const auto information = win32::informationOf(file.get());
+  if (!information) return std::nullopt;
+  return win32::identityOf(*information);
 }
 
 OpenedImageFile DiskImageFiles::open(const std::filesystem::path& path) {
   const std::wstring wide = path.wstring();
   const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {nullptr, windowsReason(GetLastError())};
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {nullptr, win32::systemMessage(GetLastError())};
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {nullptr, "a folder"};
-  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {nullptr, windowsReason(GetLastError())};
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileType(handle) != FILE_TYPE_DISK ||
-      GetFileInformationByHandle(handle, &information) == 0 ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(handle);
+  win32::Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {nullptr, win32::systemMessage(GetLastError())};
+  const auto information =
+      GetFileType(file.get()) == FILE_TYPE_DISK ? win32::informationOf(file.get()) : std::nullopt;
+  if (!information || (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return {nullptr, "not a regular file"};
   }
-  opened_.push_back(
-      {path, FileIdentity{information.dwVolumeSerialNumber,
-                          static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 |
-                              information.nFileIndexLow}});
+  opened_.push_back({path, win32::identityOf(*information)});
   const std::uint64_t size =
-      static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow;
-  return {std::make_unique<WindowsImageBytes>(handle, size), {}};
+      static_cast<std::uint64_t>(information->nFileSizeHigh) << 32 | information->nFileSizeLow;
+  return {std::make_unique<WindowsImageBytes>(std::move(file), size), {}};
 }
 
 }  // namespace ostravale

@@ -56,6 +56,11 @@ std::string keptLeftoversNotice(const std::vector<std::string>& kept) {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
+std::string tooLarge() {
+  return "larger than any game file of the disc (more than " +
+         std::to_string(kLargestGameFile >> 20) + " MiB)";
+}
+
 std::string toolPathLocation(std::string_view path, const std::string& clean,
                              const std::string& seed, char separator) {
   const std::vector<std::string_view> parts = splitComponents(path);

@@ -23,11 +23,14 @@
 
 #include "core/tool_paths.h"
 #include "platform/platform.h"
+#include "platform/platform_posix.h"
 #include "platform/platform_shared.h"
 
 namespace ostravale {
 
+using platform_shared::contains;
 using platform_shared::systemReason;
+using platform_shared::tooLarge;
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
@@ -51,43 +54,6 @@ constexpr int kFolderOnly = O_PATH;  // needs no read permission, only to pass t
 #else
 constexpr int kFolderOnly = O_RDONLY;
 #endif
-
-// The error of a failed call, saved before anything else can change errno.
-int lastError() { return errno; }
-
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() { reset(); }
-  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-  }
-  int get() const { return descriptor_; }
-  explicit operator bool() const { return descriptor_ >= 0; }
-  void reset() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    descriptor_ = -1;
-  }
-  // Closes it, saying whether the system took every write made through it.
-  bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
-
- private:
-  int descriptor_ = -1;
-};
-
-FileIdentity identityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
-  return std::find(identities.begin(), identities.end(), identity) != identities.end();
-}
 
 // The entries of one folder, listed once, by name in byte order; a name whatever its letter case
 // reaches the entries that match it, in that order.
@@ -177,11 +143,6 @@ Found findExactly(const Listing& listing, std::string_view name) {
 }
 
 std::string typeName(mode_t mode) { return S_ISDIR(mode) ? "a folder" : "not a regular file"; }
-
-std::string tooLarge() {
-  return "larger than any game file of the disc (more than " +
-         std::to_string(kLargestGameFile >> 20) + " MiB)";
-}
 
 // The whole of a regular file opened at name in folder, and who it is. flags: O_NOFOLLOW where a
 // link must not be followed.
@@ -738,7 +699,7 @@ ReadResult SourceFolder::read(std::string_view path) {
   posix::ReadFile read = posix::readAt(folder, file.name, 0);
   // What a link reached when it was read, should it have changed since the folder was opened.
   if (type != DT_REG && read.result.status != ReadStatus::CannotOpen &&
-      !posix::contains(state_->reach.files, read.identity)) {
+      !contains(state_->reach.files, read.identity)) {
     state_->reach.files.push_back(read.identity);
   }
   return std::move(read.result);

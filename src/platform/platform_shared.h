@@ -18,6 +18,13 @@ inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && foldPath(a) == foldPath(b);
 }
 
+inline bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
+  return std::find(identities.begin(), identities.end(), identity) != identities.end();
+}
+
+// Why a file is not read: the bound of every store, kLargestGameFile.
+std::string tooLarge();
+
 // The new file that a write renames over file: hidden, and unique to this process and write.
 std::string temporaryName(std::string_view file, unsigned long process, unsigned number);
 

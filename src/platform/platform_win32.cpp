@@ -22,8 +22,12 @@
 #include "core/tool_paths.h"
 #include "platform/platform.h"
 #include "platform/platform_shared.h"
+#include "platform/platform_win32.h"
 
 namespace ostravale {
+
+using platform_shared::contains;
+using platform_shared::tooLarge;
 
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
@@ -65,34 +69,6 @@ std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::st
 // below the path the system gives for that handle, links and junctions resolved.
 namespace win32 {
 
-std::string systemMessage(DWORD error) {
-  return std::system_category().message(static_cast<int>(error));
-}
-
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  ~Handle() { reset(); }
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  HANDLE get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void reset() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 Handle openFolder(const std::filesystem::path& folder, DWORD share) {
@@ -105,21 +81,6 @@ Handle openEntry(const std::filesystem::path& entry) {
   return Handle(CreateFileW(entry.wstring().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                             OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-}
-
-std::optional<BY_HANDLE_FILE_INFORMATION> informationOf(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileInformationByHandle(handle, &information) == 0) return std::nullopt;
-  return information;
-}
-
-FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return {information.dwVolumeSerialNumber,
-          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
-
-bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
-  return std::find(identities.begin(), identities.end(), identity) != identities.end();
 }
 
 // The path the system holds for an open folder: links and junctions resolved.
@@ -191,11 +152,6 @@ std::optional<Failure> listInto(const std::filesystem::path& folder, Listing& li
   FindClose(search);
   if (error != ERROR_NO_MORE_FILES) return cannotList(error);
   return std::nullopt;
-}
-
-std::string tooLarge() {
-  return "larger than any game file of the disc (more than " +
-         std::to_string(kLargestGameFile >> 20) + " MiB)";
 }
 
 // The whole of a regular file, and who it is. A link is followed only where follow is set.
@@ -626,7 +582,7 @@ ReadResult SourceFolder::read(std::string_view path) {
   }
   win32::FileRead read = win32::readFile(state_->path / *name, true);
   if (read.result.status != ReadStatus::CannotOpen &&
-      !win32::contains(state_->reach.files, read.identity)) {
+      !contains(state_->reach.files, read.identity)) {
     state_->reach.files.push_back(read.identity);
   }
   return std::move(read.result);
