@@ -28,6 +28,11 @@ void* operator new(std::size_t size) {
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
+// The library's temporary buffers (std::stable_sort's) come from the nothrow form: from the same
+// malloc, as they go back through the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return noMemoryHere ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
 // Every block comes from the malloc above, whichever new the compiler sees it paired with.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

@@ -68,8 +68,7 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
                      "from another seed (the rest is the seed of " +
                          seedValueNames(*verdict.seedValue, saidWhich) + ")"});
   }
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const Problem& a, const Problem& b) { return a.file < b.file; });
+  std::sort(lines.begin(), lines.end());
   for (const Problem& problem : lines) out << problemLine(problem) << "\n";
   if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
   out << std::flush;
