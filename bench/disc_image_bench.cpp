@@ -13,8 +13,8 @@
 
 #include "core/disc_image.h"
 #include "core/staging_list.h"
+#include "platform/disk_store.h"
 #include "platform/image_files.h"
-#include "platform/platform.h"
 #include "tests/disc_fixtures.h"
 #include "tests/disc_writer.h"
 #include "tests/sample_clean.h"

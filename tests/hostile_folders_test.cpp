@@ -22,7 +22,7 @@
 
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "randomizer/classic_tool.h"
 #include "seed/run_seed.h"
 #include "tests/sample_clean.h"

@@ -22,7 +22,7 @@
 #include "companion/verify.h"
 #include "core/exit_status.h"
 #include "core/version.h"
-#include "platform/platform.h"
+#include "platform/process.h"
 
 namespace ostravale {
 

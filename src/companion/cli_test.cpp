@@ -24,7 +24,7 @@
 #include "companion/spoiler.h"
 #include "companion/verify.h"
 #include "core/version.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 

@@ -11,7 +11,8 @@
 #include "companion/time_text.h"
 #include "core/exit_status.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
+#include "platform/process.h"
 
 namespace ostravale {
 

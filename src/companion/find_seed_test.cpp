@@ -18,7 +18,8 @@
 #include "companion/time_text.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
+#include "platform/process.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 namespace ostravale {
 

@@ -19,7 +19,8 @@
 #include "core/random.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
+#include "platform/process.h"
 #include "seed/run_seed.h"
 
 namespace ostravale {

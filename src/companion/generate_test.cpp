@@ -15,7 +15,7 @@
 #include "companion/folder_store.h"
 #include "companion/spoiler.h"
 #include "companion/verify.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "seed/run_seed.h"
 #include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "seed/write_places.h"
 
 namespace ostravale {

@@ -12,7 +12,7 @@
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "companion/cli.h"
-#include "platform/platform.h"
+#include "platform/process.h"
 
 // The companion of the classic tool: generate, spoiler, verify and find-seed.
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 namespace ostravale {
 

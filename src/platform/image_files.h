@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/disc_image.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 namespace ostravale {
 

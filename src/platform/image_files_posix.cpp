@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "platform/platform_posix.h"
 #include "platform/platform_shared.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "platform/platform_win32.h"
 
 // The files of a disc image on Windows.

@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "platform/platform_posix.h"
 #include "platform/platform_shared.h"
+#include "platform/process.h"
 
 namespace ostravale {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 // What the POSIX files of the platform unit share, the disk store and the image files alike: an
 // open file or folder that is closed with its owner, the error of a call, and who a file is.

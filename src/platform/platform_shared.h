@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 // What the per-system files of the platform unit share.
 namespace ostravale::platform_shared {

@@ -1,4 +1,5 @@
-#include "platform/platform.h"
+#include "platform/disk_store.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,10 @@
 
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "platform/platform_shared.h"
 #include "platform/platform_win32.h"
+#include "platform/process.h"
 
 namespace ostravale {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 // What the Windows files of the platform unit share, the disk store and the image files alike:
 // an open file or folder that is closed with its owner, the words of an error, and who a file is.

@@ -13,8 +13,9 @@
 #include "core/random.h"
 #include "core/tool_paths.h"
 #include "core/version.h"
+#include "platform/disk_store.h"
 #include "platform/image_files.h"
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "seed/game_file_folders.h"
 #include "seed/run_seed.h"
 

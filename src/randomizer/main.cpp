@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "randomizer/classic_tool.h"
 
 // The classic tool: Clean and Seed in the working folder, a seed value from the clock; or a disc

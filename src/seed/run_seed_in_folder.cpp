@@ -1,6 +1,6 @@
 #include "seed/run_seed.h"
 
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 
 namespace ostravale {
 

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "platform/platform.h"
+#include "platform/disk_store.h"
 #include "tests/sample_clean.h"
 #include "tests/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "seed/run_seed.h"
 
 namespace {
