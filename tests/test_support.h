@@ -57,6 +57,17 @@ class ScriptedRandom : public RandomSource {
   std::size_t next_ = 0;
 };
 
+// Hands out the raw values of LcgRandom and keeps them, for a test to tell how they were used.
+class KeptRandom final : public RandomSource {
+ public:
+  explicit KeptRandom(std::uint32_t seed) : random_(seed) {}
+  std::int32_t rand() override { return kept.emplace_back(random_.rand()); }
+  std::vector<std::int32_t> kept;
+
+ private:
+  LcgRandom random_;
+};
+
 // A fresh empty folder below the system's temp folder, removed again on destruction.
 class TempFolder {
  public:

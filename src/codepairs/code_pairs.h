@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/file_offset.h"
+#include "core/random.h"
 #include "core/run.h"
 
 namespace ostravale {
@@ -33,6 +36,28 @@ constexpr bool isSecondaryCode(std::int32_t code, std::int32_t primary) {
   if (code == kNoSecondaryCode) return true;
   return code >= 1 && code <= kLastSecondaryCode && code != kMissingCode && code != primary;
 }
+
+// One entry of the table.
+struct CodePair {
+  std::int32_t primary;
+  std::int32_t secondary;
+  friend constexpr bool operator==(CodePair, CodePair) = default;
+};
+
+// The draws of one entry as randomizeCodePairs makes them: two to four.
+CodePair drawCodePair(RandomSource& random);
+
+// One way of drawing an entry: the raw values each of its draws may take, in drawing order.
+struct CodePairDraws {
+  static constexpr std::size_t kMostDraws = 4;
+  std::array<RawRange, kMostDraws> raws{};
+  std::size_t count = 0;
+};
+
+// Every way of drawing that gives pair, each once: the primary drawn at once or after a 4 or a 5
+// that is drawn again, and a secondary of 12 drawn as 12 or as the primary. None for a pair that
+// the draws never give.
+std::vector<CodePairDraws> drawsGiving(CodePair pair);
 
 // Draws every entry of the x013 code pair table anew, in one load and save of the file: two to
 // four draws per entry, entry by entry.

@@ -14,6 +14,7 @@
 namespace ostravale {
 namespace {
 
+using test::KeptRandom;
 using test::RecordingConsole;
 using test::ScriptedRandom;
 using Bytes = std::vector<std::uint8_t>;
@@ -211,6 +212,59 @@ TEST(CodePairWriteOffsetsTest, CoverTheFortyTableBytesOfX013) {
     EXPECT_EQ(foldPath(offsets[i].path), foldPath(kStagedPath));
     EXPECT_EQ(offsets[i].offset, 29828 + static_cast<std::int32_t>(i));
   }
+}
+
+bool takesWay(const Raws& raws, const CodePairDraws& way) {
+  if (raws.size() != way.count) return false;
+  for (std::size_t i = 0; i < way.count; ++i) {
+    if (raws[i] < way.raws[i].lo || raws[i] > way.raws[i].hi) return false;
+  }
+  return true;
+}
+
+// Each way listed gives its pair in as many draws, from either end and the middle of every range,
+// and is listed once; a pair that no draws give has none.
+TEST(CodePairDrawsTest, EveryWayListedGivesItsPair) {
+  for (std::int32_t primary = 0; primary <= 13; ++primary) {
+    for (std::int32_t secondary = 0; secondary <= 13; ++secondary) {
+      const CodePair pair{primary, secondary};
+      const std::vector<CodePairDraws> ways = drawsGiving(pair);
+      const bool given = isPrimaryCode(primary) && isSecondaryCode(secondary, primary);
+      ASSERT_EQ(ways.empty(), !given) << primary << " " << secondary;
+      for (std::size_t w = 0; w < ways.size(); ++w) {
+        for (int pick = 0; pick < 3; ++pick) {
+          Raws raws;
+          for (std::size_t i = 0; i < ways[w].count; ++i) {
+            const RawRange range = ways[w].raws[i];
+            raws.push_back(pick == 0 ? range.lo : pick == 1 ? (range.lo + range.hi) / 2 : range.hi);
+          }
+          ScriptedRandom random(raws);
+          EXPECT_EQ(drawCodePair(random), pair) << primary << " " << secondary << " way " << w;
+          EXPECT_EQ(random.remaining(), 0u) << primary << " " << secondary << " way " << w;
+          for (std::size_t other = 0; other < w; ++other)
+            EXPECT_FALSE(takesWay(raws, ways[other])) << primary << " " << secondary;
+        }
+      }
+    }
+  }
+}
+
+// The draws of every entry of many seeds, each raw value at each draw many times over, are among
+// the ways listed for the pair they gave.
+TEST(CodePairDrawsTest, EveryEntryDrawnIsDrawnOneOfTheWaysListed) {
+  KeptRandom random(2024);
+  std::set<std::size_t> counts;
+  for (int entry = 0; entry < 400000; ++entry) {
+    random.kept.clear();
+    const CodePair pair = drawCodePair(random);
+    const std::vector<CodePairDraws> ways = drawsGiving(pair);
+    ASSERT_EQ(std::count_if(ways.begin(), ways.end(),
+                            [&](const CodePairDraws& way) { return takesWay(random.kept, way); }),
+              1)
+        << pair.primary << " " << pair.secondary << " " << ::testing::PrintToString(random.kept);
+    counts.insert(random.kept.size());
+  }
+  EXPECT_EQ(counts, (std::set<std::size_t>{2, 3, 4}));
 }
 
 }  // namespace

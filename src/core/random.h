@@ -44,6 +44,48 @@ class LcgRandom final : public RandomSource {
 // many raw values.
 constexpr std::int32_t rangeDivisor(std::int32_t count) { return kRawMax / count + 1; }
 
+// The raw values lo to hi, both included.
+struct RawRange {
+  std::int32_t lo;
+  std::int32_t hi;
+  friend constexpr bool operator==(RawRange, RawRange) = default;
+};
+
+// The raw values for which randomInRange(lo, hi) gives first to last.
+constexpr RawRange rawsGiving(std::int32_t lo, std::int32_t hi, std::int32_t first,
+                              std::int32_t last) {
+  const std::int32_t divisor = rangeDivisor(hi - lo + 1);
+  const std::int32_t top = (last - lo + 1) * divisor - 1;
+  return {(first - lo) * divisor, top < kRawMax ? top : kRawMax};
+}
+
+// LcgRandom's state after some draws is an affine function of its state before them.
+struct LcgJump {
+  std::uint32_t multiplier = 1;
+  std::uint32_t increment = 0;
+  constexpr std::uint32_t operator()(std::uint32_t state) const {
+    return multiplier * state + increment;
+  }
+};
+
+// The jump over draws draws of LcgRandom.
+constexpr LcgJump lcgJump(std::uint32_t draws) {
+  LcgJump jump;
+  for (std::uint32_t i = 0; i < draws; ++i) {
+    jump = {jump.multiplier * LcgRandom::kMultiplier,
+            jump.increment * LcgRandom::kMultiplier + LcgRandom::kIncrement};
+  }
+  return jump;
+}
+
+// The jump that undoes lcgJump(draws): the multiplier is odd, so each draw has an inverse.
+constexpr LcgJump lcgJumpBack(std::uint32_t draws) {
+  const LcgJump forward = lcgJump(draws);
+  std::uint32_t inverse = forward.multiplier;  // right in its lowest 3 bits; each step doubles that
+  for (int i = 0; i < 5; ++i) inverse *= 2 - forward.multiplier * inverse;
+  return {inverse, 0u - inverse * forward.increment};
+}
+
 // lo + r / (32767 / n + 1) for one raw value r, n = hi - lo + 1.
 std::int32_t randomInRange(RandomSource& random, std::int32_t lo, std::int32_t hi);
 

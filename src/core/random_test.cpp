@@ -149,5 +149,35 @@ TEST(SwapShuffleTest, FixedSizeMakesTheDrawsOfTheGeneralOne) {
   expectFixedSizeShuffleAsGeneral<11>();
 }
 
+// The ranges that the code pairs and the roster draw from, one value and several at a time.
+TEST(RawsGivingTest, HoldsExactlyTheRawValuesThatGiveTheValues) {
+  struct Case {
+    std::int32_t lo, hi, first, last;
+  };
+  const Case cases[] = {{1, 10, 1, 1},     {1, 10, 4, 5},   {1, 10, 10, 10}, {1, 100, 1, 39},
+                        {1, 100, 40, 100}, {1, 11, 11, 11}, {0, 10, 3, 3},   {0, 7, 0, 7}};
+  for (const Case& c : cases) {
+    const RawRange range = rawsGiving(c.lo, c.hi, c.first, c.last);
+    for (std::int32_t raw = 0; raw <= kRawMax; ++raw) {
+      ScriptedRandom random{raw};
+      const std::int32_t value = randomInRange(random, c.lo, c.hi);
+      ASSERT_EQ(raw >= range.lo && raw <= range.hi, value >= c.first && value <= c.last)
+          << c.lo << ".." << c.hi << " giving " << c.first << ".." << c.last << ", raw " << raw;
+    }
+  }
+}
+
+TEST(LcgJumpTest, JumpsOverTheDrawsAndBackAgain) {
+  for (const std::uint32_t seed : {0u, 1u, 0x80000000u, 0xFFFFFFFFu, 1766361600u}) {
+    for (const std::uint32_t draws : {0u, 1u, 2u, 19u, 80u}) {
+      LcgRandom stepped(seed);
+      for (std::uint32_t i = 0; i < draws; ++i) stepped.rand();
+      LcgRandom jumped(lcgJump(draws)(seed));
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(jumped.rand(), stepped.rand()) << seed << " " << draws;
+      EXPECT_EQ(lcgJumpBack(draws)(lcgJump(draws)(seed)), seed) << seed << " " << draws;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostravale

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/run.h"
 #include "recruit/roster.h"
 
 namespace ostravale {
 
-// Shuffles the early join order, then the late one: 19 draws, the first after staging.
+// The draws of the roster shuffle, one for each join position.
+inline constexpr std::size_t kRosterDraws = kEarlyPositionCount + kLatePositionCount;
+
+// Shuffles the early join order, then the late one: kRosterDraws draws, the first after staging.
 RosterOrders shuffleRoster(SeedRun& run);
 
 // Gives every character record of x033 the values of the join position its character now holds.

@@ -69,34 +69,21 @@ constexpr std::uint32_t fifthPartnerBit(unsigned partner) {
   return std::uint32_t{1} << (kEntryBits - 1 - partner);
 }
 
-// The state after a draw of the run of seed value s is multiplier * s + increment: the state of
-// s + 1 lies multiplier further on, at every draw.
-struct DrawStep {
-  std::uint32_t multiplier;
-  std::uint32_t increment;
-  constexpr std::uint32_t stateOf(std::uint32_t seedValue) const {
-    return multiplier * seedValue + increment;
-  }
-};
-
-constexpr std::array<DrawStep, kPrefixDraws> prefixSteps() {
-  std::array<DrawStep, kPrefixDraws> steps{};
-  DrawStep step{1, 0};
-  for (DrawStep& next : steps) {
-    step = {step.multiplier * LcgRandom::kMultiplier,
-            step.increment * LcgRandom::kMultiplier + LcgRandom::kIncrement};
-    next = step;
-  }
+// The state after draw k + 1 of seed value s is jump(s): the state of s + 1 lies the jump's
+// multiplier further on, at every draw.
+constexpr std::array<LcgJump, kPrefixDraws> prefixSteps() {
+  std::array<LcgJump, kPrefixDraws> steps{};
+  for (unsigned k = 0; k < kPrefixDraws; ++k) steps[k] = lcgJump(k + 1);
   return steps;
 }
-constexpr std::array<DrawStep, kPrefixDraws> kPrefixSteps = prefixSteps();
+constexpr std::array<LcgJump, kPrefixDraws> kPrefixSteps = prefixSteps();
 
 // The seed values from first + from to first + count - 1, one at a time.
 void portableFind(std::uint32_t first, std::uint32_t from, std::uint32_t count,
                   PackedEarlyOrder wanted, std::span<const std::uint16_t> entries,
                   std::vector<std::uint32_t>& found) {
   std::array<std::uint32_t, kPrefixDraws> state{};
-  for (unsigned k = 0; k < kPrefixDraws; ++k) state[k] = kPrefixSteps[k].stateOf(first + from);
+  for (unsigned k = 0; k < kPrefixDraws; ++k) state[k] = kPrefixSteps[k](first + from);
   for (std::uint32_t done = from; done < count; ++done) {
     std::uint32_t prefix = 0;
     for (unsigned k = 0; k + 1 < kPrefixDraws; ++k) prefix = prefix * kEarly + partnerOf(state[k]);
@@ -268,9 +255,9 @@ __attribute__((target("avx2,popcnt"))) std::uint32_t avx2FindEarlyOrder(
   __m256i state[kPrefixDraws];
   __m256i step[kPrefixDraws];
   for (unsigned k = 0; k < kPrefixDraws; ++k) {
-    const DrawStep& draw = kPrefixSteps[k];
+    const LcgJump& draw = kPrefixSteps[k];
     std::uint32_t lanes[kLanes];
-    for (unsigned l = 0; l < kLanes; ++l) lanes[l] = draw.stateOf(first + l);
+    for (unsigned l = 0; l < kLanes; ++l) lanes[l] = draw(first + l);
     state[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
     step[k] = _mm256_set1_epi32(static_cast<int>(kLanes * draw.multiplier));
   }

@@ -1,0 +1,296 @@
+#include "seed/seed_value_solver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "core/random.h"
+#include "recruit/roster_phases.h"
+
+namespace ostravale {
+namespace {
+
+// A raw value is bits 16 to 30 of the state after its draw, and no bit of the state reaches a
+// lower one: the draws see the state modulo 2^31.
+constexpr int kRawShift = 16;
+constexpr std::int64_t kStateSpan = std::int64_t{1} << 31;
+constexpr std::uint32_t kUnseenBit = 0x80000000u;
+constexpr std::int64_t kLowBits = (std::int64_t{1} << kRawShift) - 1;
+constexpr double kRawValues = kRawMax + 1;
+
+// A draw that the solve asks of the state: the raw values it may take, draws after the first.
+struct Constraint {
+  std::uint32_t draw;
+  RawRange raws;
+};
+
+// Draws whose raw values cover more than this are left to the replay: they tell little of the
+// state (the draw that decides on a secondary covers two fifths of them or more).
+constexpr std::int32_t kWidestConstraint = (kRawMax + 1) / 4;
+// A way of drawing the first entries is solved once its draws leave about 2^(31 - kEnoughBits)
+// states, each then replayed; more draws would cost more ways and larger lattices.
+constexpr double kEnoughBits = 27;
+constexpr std::size_t kMostConstraints = 14;
+
+double bitsOf(RawRange raws) { return std::log2(kRawValues / (raws.hi - raws.lo + 1)); }
+
+// The states after the first draw that meet every constraint are the points of a box in the
+// lattice of the vectors (s, a_1 s, ..., a_n s) + 2^31 Z^n, a_k being the multiplier of the jump
+// to the draw of constraint k. A reduced basis of the lattice, each coordinate scaled by the width
+// of its box, lets the points of the ball around the box be listed in a few hundred steps; the
+// points in the box are among them. A lattice grows a constraint at a time from a reduced one,
+// which keeps each reduction short.
+class BoxLattice {
+ public:
+  // The lattice of the first draw alone: every state.
+  explicit BoxLattice(RawRange firstDraw) {
+    add({0, firstDraw});
+    basis_[0][0] = 1;
+  }
+
+  std::size_t size() const { return n_; }
+
+  // The lattice with one more constraint, reduced again.
+  void add(Constraint constraint) {
+    const std::size_t k = n_++;
+    const LcgJump jump = lcgJump(constraint.draw);
+    const std::int64_t increment = jump.increment % kStateSpan;
+    low_[k] = (std::int64_t{constraint.raws.lo} << kRawShift) - increment;
+    high_[k] = (std::int64_t{constraint.raws.hi} << kRawShift) + kLowBits - increment;
+    scale_[k] = 1.0 / static_cast<double>(high_[k] - low_[k] + 1);
+    if (k == 0) return;
+    // Each row's state s is its first coordinate: the new one is a_k s, nearest to 0 modulo 2^31.
+    const std::int64_t multiplier = jump.multiplier % kStateSpan;
+    for (std::size_t i = 0; i < k; ++i) {
+      const std::int64_t state = ((basis_[i][0] % kStateSpan) + kStateSpan) % kStateSpan;
+      std::int64_t coordinate = state * multiplier % kStateSpan;
+      if (coordinate >= kStateSpan / 2) coordinate -= kStateSpan;
+      basis_[i][k] = coordinate;
+    }
+    basis_[k] = {};
+    basis_[k][k] = kStateSpan;
+    reduce();
+  }
+
+  // Calls found with the first coordinate of every point of the box: the state after the first
+  // draw, modulo 2^31.
+  template <typename Found>
+  void listBox(Found&& found) {
+    for (std::size_t i = 0; i < n_; ++i) orthogonalize(i);
+    for (std::size_t k = 0; k < n_; ++k)
+      inverse_[k] = basis_[0][k] == 0 ? 0 : 1.0 / static_cast<double>(basis_[0][k]);
+    // The centre of the box, in the basis's orthogonal coordinates, and the square of the
+    // distance from it to a corner, with room for the rounding of the doubles.
+    std::array<double, kMostConstraints> centre{};
+    double radius = 1e-6;
+    for (std::size_t k = 0; k < n_; ++k) {
+      centre[k] = 0.5 * static_cast<double>(low_[k] + high_[k]) * scale_[k];
+      const double half = 0.5 * static_cast<double>(high_[k] - low_[k]) * scale_[k];
+      radius += half * half;
+    }
+    for (std::size_t i = 0; i < n_; ++i) {
+      double dot = 0;
+      for (std::size_t k = 0; k < n_; ++k) dot += centre[k] * star_[i][k];
+      target_[i] = dot / norm_[i];
+    }
+    sum_[n_] = {};
+    visit(n_ - 1, radius, found);
+  }
+
+ private:
+  using Row = std::array<std::int64_t, kMostConstraints>;
+  using Real = std::array<double, kMostConstraints>;
+
+  void scaled(std::size_t i, Real& row) const {
+    for (std::size_t k = 0; k < n_; ++k) row[k] = static_cast<double>(basis_[i][k]) * scale_[k];
+  }
+
+  // The Gram-Schmidt vector and coefficients of row i from those of the rows before it.
+  void orthogonalize(std::size_t i) {
+    scaled(i, star_[i]);
+    Real row = star_[i];
+    for (std::size_t j = 0; j < i; ++j) {
+      double dot = 0;
+      for (std::size_t k = 0; k < n_; ++k) dot += row[k] * star_[j][k];
+      mu_[i][j] = dot / norm_[j];
+      for (std::size_t k = 0; k < n_; ++k) star_[i][k] -= mu_[i][j] * star_[j][k];
+    }
+    norm_[i] = 0;
+    for (std::size_t k = 0; k < n_; ++k) norm_[i] += star_[i][k] * star_[i][k];
+  }
+
+  // LLL: the integer rows change only by unimodular steps, so they span the same lattice
+  // whatever the doubles round to.
+  void reduce() {
+    constexpr double kLovasz = 0.99;
+    orthogonalize(0);
+    std::size_t k = 1;
+    while (k < n_) {
+      orthogonalize(k);
+      // Taking other rows off row k leaves its Gram-Schmidt vector as it was.
+      for (std::size_t j = k; j-- > 0;) {
+        const double q = std::nearbyint(mu_[k][j]);
+        if (q == 0) continue;
+        const auto times = static_cast<std::int64_t>(q);
+        for (std::size_t c = 0; c < n_; ++c) basis_[k][c] -= times * basis_[j][c];
+        for (std::size_t l = 0; l < j; ++l) mu_[k][l] -= q * mu_[j][l];
+        mu_[k][j] -= q;
+      }
+      if (norm_[k] >= (kLovasz - mu_[k][k - 1] * mu_[k][k - 1]) * norm_[k - 1]) {
+        ++k;
+      } else {
+        std::swap(basis_[k], basis_[k - 1]);
+        orthogonalize(k - 1);
+        k = std::max<std::size_t>(k - 1, 1);
+      }
+    }
+  }
+
+  // Every combination of rows level and above within the ball, the rows above fixed; the last row
+  // is taken exactly as often as it stays in the box.
+  template <typename Found>
+  void visit(std::size_t level, double room, Found& found) {
+    if (level == 0) {
+      listLastRow(found);
+      return;
+    }
+    double centre = target_[level];
+    for (std::size_t i = level + 1; i < n_; ++i) centre -= mu_[i][level] * chosen_[i];
+    const double reach = std::sqrt(std::max(room, 0.0) / norm_[level]);
+    const double last = std::floor(centre + reach);
+    for (double u = std::ceil(centre - reach); u <= last; ++u) {
+      chosen_[level] = u;
+      const auto times = static_cast<std::int64_t>(u);
+      for (std::size_t k = 0; k < n_; ++k)
+        sum_[level][k] = sum_[level + 1][k] + times * basis_[level][k];
+      visit(level - 1, room - (u - centre) * (u - centre) * norm_[level], found);
+    }
+  }
+
+  // The points sum_[1] + u * basis_[0] in the box: the bounds of u from each coordinate in
+  // doubles, a step wider than they may round to, then each point checked.
+  template <typename Found>
+  void listLastRow(Found& found) const {
+    const Row& start = sum_[1];
+    double first = -std::numeric_limits<double>::infinity();
+    double last = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n_ && first <= last; ++k) {
+      const auto below = static_cast<double>(low_[k] - start[k]);
+      const auto above = static_cast<double>(high_[k] - start[k]);
+      if (basis_[0][k] == 0) {
+        if (below > 0 || above < 0) return;
+        continue;
+      }
+      const double a = below * inverse_[k];
+      const double b = above * inverse_[k];
+      first = std::max(first, std::min(a, b) - 1);
+      last = std::min(last, std::max(a, b) + 1);
+    }
+    for (double u = std::ceil(first); u <= last; ++u) {
+      const auto times = static_cast<std::int64_t>(u);
+      bool inBox = true;
+      for (std::size_t k = 0; k < n_ && inBox; ++k) {
+        const std::int64_t coordinate = start[k] + times * basis_[0][k];
+        inBox = coordinate >= low_[k] && coordinate <= high_[k];
+      }
+      if (inBox) found(start[0] + times * basis_[0][0]);
+    }
+  }
+
+  std::size_t n_ = 0;
+  std::array<Row, kMostConstraints> basis_{};
+  Row low_{};
+  Row high_{};
+  Real scale_{};
+  std::array<Real, kMostConstraints> star_{};
+  std::array<Real, kMostConstraints> mu_{};
+  Real norm_{};
+  Real target_{};
+  Real chosen_{};
+  Real inverse_{};
+  std::array<Row, kMostConstraints + 1> sum_{};
+};
+
+// The states after the roster shuffle (bit 31 clear) whose draws write one code pair table.
+class TableSolve {
+ public:
+  explicit TableSolve(std::span<const std::uint8_t> table) {
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+      pairs_[i] = {table[2 * i], table[2 * i + 1]};
+      ways_[i] = drawsGiving(pairs_[i]);
+    }
+  }
+
+  std::vector<std::uint32_t> states() {
+    for (const CodePairDraws& way : ways_[0]) {
+      BoxLattice lattice(way.raws[0]);
+      visitRest(way, 1, lattice, bitsOf(way.raws[0]));
+    }
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    return found_;
+  }
+
+ private:
+  // The draws of way from its draw first on added to lattice, that of entries up to entry, then the
+  // entries after it, the constraints so far telling bits of the state.
+  void visitRest(const CodePairDraws& way, std::size_t first, BoxLattice& lattice, double bits) {
+    for (std::size_t i = first; i < way.count; ++i) {
+      const RawRange raws = way.raws[i];
+      if (raws.hi - raws.lo >= kWidestConstraint || lattice.size() == kMostConstraints) continue;
+      lattice.add({draw_ + static_cast<std::uint32_t>(i), raws});
+      bits += bitsOf(raws);
+    }
+    draw_ += static_cast<std::uint32_t>(way.count);
+    ++entry_;
+    if (bits >= kEnoughBits || lattice.size() == kMostConstraints || entry_ == pairs_.size()) {
+      lattice.listBox([this](std::int64_t afterFirstDraw) {
+        const std::uint32_t state =
+            lcgJumpBack(1)(static_cast<std::uint32_t>(afterFirstDraw)) & ~kUnseenBit;
+        if (replays(state)) found_.push_back(state);
+      });
+    } else {
+      for (const CodePairDraws& next : ways_[entry_]) {
+        BoxLattice grown = lattice;
+        visitRest(next, 0, grown, bits);
+      }
+    }
+    --entry_;
+    draw_ -= static_cast<std::uint32_t>(way.count);
+  }
+
+  bool replays(std::uint32_t state) const {
+    LcgRandom random(state);
+    return std::all_of(pairs_.begin(), pairs_.end(),
+                       [&](CodePair pair) { return drawCodePair(random) == pair; });
+  }
+
+  std::array<CodePair, kCodePairCount> pairs_{};
+  std::array<std::vector<CodePairDraws>, kCodePairCount> ways_;
+  std::size_t entry_ = 0;   // the entry whose way is being added
+  std::uint32_t draw_ = 0;  // its first draw
+  std::vector<std::uint32_t> found_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> seedValuesWritingCodePairs(std::span<const std::uint8_t> table) {
+  std::vector<std::uint32_t> values;
+  if (table.size() != kCodePairTableBytes) return values;
+  for (const std::uint32_t state : TableSolve(table).states()) {
+    const std::uint32_t value = lcgJumpBack(kRosterDraws)(state);
+    values.push_back(value);
+    values.push_back(value ^ kUnseenBit);
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::vector<std::uint32_t> seedValuesWritingX013(std::span<const std::uint8_t> x013) {
+  const auto offset = static_cast<std::size_t>(kCodePairTableOffset);
+  if (x013.size() < offset + kCodePairTableBytes) return {};
+  return seedValuesWritingCodePairs(x013.subspan(offset, kCodePairTableBytes));
+}
+
+}  // namespace ostravale
