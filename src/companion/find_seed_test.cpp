@@ -106,6 +106,30 @@ TEST(RunFindSeedTest, FindsTheValueGenerateUsedFromTheFilesTime) {
   EXPECT_EQ(err.str(), "");
 }
 
+// Half the values' way from the centre, where a scan would come last, the code pairs name the
+// seed value at once: the nearer of the two 2^31 apart, below the centre or above it.
+TEST(RunFindSeedTest, FindsAValueFarFromTheCentreFromTheCodePairs) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::ostringstream ignored;
+  ASSERT_EQ(
+      runGenerate({777u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored),
+      0);
+  for (const auto& [around, named] :
+       {std::pair{777 + 0x3FFFFC18LL, 777u}, std::pair{777 + 0x400003E8LL, 777u + 0x80000000u}}) {
+    FindSeedOptions options = optionsIn(folder);
+    options.around = around;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runFindSeed(options, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("seed value " + std::to_string(named) + " (also " +
+                                  std::to_string(named ^ 0x80000000u) + ": the same seed)\n",
+                              0),
+              0u)
+        << out.str();
+  }
+}
+
 TEST(RunFindSeedTest, StopOrNoThreadEndsWithoutAClaim) {
   test::TempFolder folder;
   generateInto(folder);

@@ -15,6 +15,7 @@
 #include "core/tool_paths.h"
 #include "recruit/roster_phases.h"
 #include "seed/run_seed.h"
+#include "seed/seed_value_solver.h"
 #include "seed/staging.h"
 
 namespace ostravale {
@@ -331,6 +332,13 @@ void earlyOrderCandidates(const EarlyOrderScan& scan, std::uint32_t centre, std:
   std::sort(picked.begin(), picked.end());
 }
 
+// The place of value among the candidates around centre, the inverse of candidateValue.
+std::uint64_t candidateIndex(std::uint32_t centre, std::uint32_t value) {
+  const std::uint32_t above = value - centre;
+  const std::uint32_t below = centre - value;
+  return above <= below ? 2 * std::uint64_t{above} : 2 * std::uint64_t{below} - 1;
+}
+
 // The candidates a thread takes at a time, chunk after chunk: small at first, as a seed of the
 // classic tool lies a few candidates from the centre, then doubling up to enough for some chunks
 // a thread while a narrow window still spreads over every thread.
@@ -369,11 +377,15 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   SearchResult result;
   // Scenario bytes that disagree on the roster: no run writes them, and no roster is theirs.
   if (!staged_->roster) return result;
+  // Only the few seed values whose code pairs the target's x013 holds can make it: the first of
+  // them in the window whose whole seed is the target's is the answer, found without a scan. The
+  // threads still start and end at once, so that what they tell stays what a scan tells.
+  const std::optional<std::uint64_t> solved = firstSolvedMatch(centre, window);
   const EarlyOrderScan earlyOrderScan(settings.kernel, packEarlyOrder(*staged_->roster));
   const Chunks chunks(window, wanted);
   std::atomic<std::uint64_t> next{0};
   std::atomic<std::uint64_t> tried{0};
-  std::atomic<std::uint64_t> best{window};           // the lowest k found so far; window for none
+  std::atomic<std::uint64_t> best{solved.value_or(window)};  // the lowest k found; window for none
   std::atomic<std::uint64_t> firstOfRoster{window};  // the lowest k with the target's roster
   std::mutex mutex;
   std::condition_variable finishedChanged;
@@ -401,7 +413,7 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     };
     std::vector<std::uint32_t> values;
     std::vector<std::uint64_t> picked;
-    while (!settings.stop.stop_requested() && !failed.load()) {
+    while (!solved && !settings.stop.stop_requested() && !failed.load()) {
       const auto [start, chunkEnd] = chunks.chunk(next.fetch_add(1));
       if (start >= window || start >= best.load()) break;
       const std::uint64_t end = std::min(chunkEnd, window);
@@ -464,10 +476,28 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   if (best.load() < window) {
     result.end = SearchEnd::Found;
     result.seedValue = candidateValue(centre, best.load());
-  }
-  if (firstOfRoster.load() < window)
+    result.rosterSeedValue = result.seedValue;
+  } else if (firstOfRoster.load() < window) {
     result.rosterSeedValue = candidateValue(centre, firstOfRoster.load());
+  }
   return result;
+}
+
+std::optional<std::uint64_t> SeedSearch::firstSolvedMatch(std::uint32_t centre,
+                                                          std::uint64_t window) const {
+  const std::optional<std::size_t> x013 = stagingIndexOf(kCodePairFile);
+  if (!x013) return std::nullopt;
+  std::vector<std::uint64_t> picked;
+  for (const std::uint32_t value : seedValuesWritingX013(staged_->target[*x013])) {
+    const std::uint64_t k = candidateIndex(centre, value);
+    if (k < window) picked.push_back(k);
+  }
+  std::sort(picked.begin(), picked.end());
+  Candidate candidate(*staged_);
+  for (const std::uint64_t k : picked) {
+    if (candidate.verdict(candidateValue(centre, k)) == Candidate::Verdict::Match) return k;
+  }
+  return std::nullopt;
 }
 
 }  // namespace ostravale

@@ -51,9 +51,9 @@ enum class SearchEnd { Found, NoneMatched, Stopped, NoThreadStarted };
 struct SearchResult {
   SearchEnd end = SearchEnd::NoneMatched;
   std::uint32_t seedValue = 0;  // when Found
-  // The first candidate whose roster shuffle makes the roster that all of the target's scenario
-  // bytes name, when they agree and the search was not stopped: when none matched, the seed whose
-  // roster the folder holds.
+  // The seed whose roster the folder holds, when the search was not stopped: the one found, or
+  // when none matched, the first candidate whose roster shuffle makes the roster that all of the
+  // target's scenario bytes name, when they agree.
   std::optional<std::uint32_t> rosterSeedValue;
   unsigned threadsStarted = 0;
   std::string threadFailure;  // why the first thread that could not be started failed, if one
@@ -76,7 +76,9 @@ class SeedSearch {
   std::vector<std::size_t> differingFiles(std::uint32_t seedValue) const;
 
   // The first of `window` candidates around centre, in candidateValue order, whose seed value
-  // matches: the same answer whatever the number of threads. Values 2^31 apart make the same
+  // matches: the same answer whatever the number of threads. The seed values whose code pairs
+  // the target's x013 holds are tried first, in a few milliseconds; the roster scan of every
+  // candidate runs only when none of them matches. Values 2^31 apart make the same
   // seed, so no more than half of kSeedValueCount candidates are ever tried, and none when the
   // target's scenario bytes disagree on the roster, as no run writes such bytes. What a thread of
   // the search throws (a lack of memory, above all) ends the others and is thrown here once
@@ -85,6 +87,10 @@ class SeedSearch {
                     const SearchSettings& settings) const;
 
  private:
+  // The first of `window` candidates around centre among those whose code pairs the target's
+  // x013 holds that matches.
+  std::optional<std::uint64_t> firstSolvedMatch(std::uint32_t centre, std::uint64_t window) const;
+
   struct Staged;
   class Candidate;
   std::unique_ptr<Staged> staged_;

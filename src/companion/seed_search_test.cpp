@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <stop_token>
 #include <system_error>
 
 #include "codepairs/code_pairs.h"
@@ -120,6 +121,46 @@ TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreadsAndTheKernel) 
         EXPECT_EQ(result.threadsStarted, count);
       }
     }
+  }
+}
+
+// Only the seed values whose code pairs the folder's x013 holds are tried when one of them makes
+// the folder: of those in the window, the one nearest the centre, be it a twin, and not a seed
+// value that shares the code pairs but makes other files. A search that scans instead is stopped
+// at its first progress, long before it could reach a value this far from the centre.
+TEST(SeedSearchSolveTest, TriesTheSeedValuesOfTheCodePairsNearestTheCentreFirst) {
+  // 662621972 writes the code pairs of 1126861797 and differs in other files.
+  constexpr std::uint32_t kMade = 1126861797u;
+  constexpr std::uint32_t kTwin = kMade ^ 0x80000000u;
+  MemoryFileStore store = sampleSeedStore(kMade);
+  const SeedSearch search(GameFiles::read(store, "Clean"), GameFiles::read(store, "Seed"));
+  struct Case {
+    std::uint32_t centre;
+    std::uint64_t window;
+    SearchEnd end;
+    std::uint32_t seedValue;
+  };
+  const Case cases[] = {
+      {662621972u, kSeedValueCount, SearchEnd::Found, kMade},
+      {662621972u + 0x80000000u, kSeedValueCount, SearchEnd::Found, kTwin},
+      {kTwin + 1000, kSeedValueCount, SearchEnd::Found, kTwin},
+      // Both a quarter of the values away: the one below comes first.
+      {kMade + 0x40000000u, kSeedValueCount, SearchEnd::Found, kMade},
+      {kMade - 0x40000000u, kSeedValueCount, SearchEnd::Found, kTwin},
+      {kMade + 5000, 10001, SearchEnd::Found, kMade},
+      // Just outside the window: the roster scan of its candidates finds nothing either.
+      {kMade + 5000, 9999, SearchEnd::NoneMatched, 0},
+  };
+  for (const Case& c : cases) {
+    std::stop_source scanning;
+    SearchSettings settings;
+    settings.threads = 2;
+    settings.stop = scanning.get_token();
+    settings.progress = [&](std::uint64_t, std::uint64_t) { scanning.request_stop(); };
+    const SearchResult result = search.find(c.centre, c.window, settings);
+    EXPECT_EQ(result.end, c.end) << c.centre;
+    EXPECT_EQ(result.seedValue, c.seedValue) << c.centre;
+    EXPECT_EQ(result.threadsStarted, 2u) << c.centre;
   }
 }
 

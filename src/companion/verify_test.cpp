@@ -150,5 +150,31 @@ TEST(RunVerifyTest, DamagedImageIsNamedByTheImageAndBlamed) {
       << told.str();
 }
 
+// The seed value of a whole seed is found from its code pairs however far it lies from the centre:
+// of the two values 2^31 apart that make it, the one nearer the centre, below it or above.
+TEST(RunVerifyTest, WholeSeedFarFromTheCentreIsSoundWithTheNearerOfItsTwoSeedValues) {
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::ostringstream ignored;
+  ASSERT_EQ(
+      runGenerate({12345u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored),
+      0);
+  for (const auto& [centre, named] : {std::pair{12345u + 0x3FFFFC18u, 12345u},
+                                      std::pair{12345u + 0x400003E8u, 12345u + 0x80000000u}}) {
+    VerifyOptions options;
+    options.clean = folder.path() / "Clean";
+    options.seed = folder.path() / "Seed";
+    options.seedValue = centre;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runVerify(options, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("sound: the seed of seed value " + std::to_string(named) + " (also " +
+                                  std::to_string(named ^ 0x80000000u) + ": the same seed), ",
+                              0),
+              0u)
+        << out.str();
+  }
+}
+
 }  // namespace
 }  // namespace ostravale
