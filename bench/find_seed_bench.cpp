@@ -1,8 +1,10 @@
 // find-seed on the sample files, in searches in which no candidate matches (every candidate of
 // the window is tried): every seed value, and a day's window, by number of threads; the roster
-// scan alone against the shuffle of every candidate in full; then the companion as whole processes,
-// run alternately in one folder: generate of one seed, find-seed over a day without a match and
-// verify of a classic seed. Pin it to two cores to compare with the README's figures:
+// scan alone against the shuffle of every candidate in full; the seed values of a code pair table
+// worked out alone; then the companion as whole processes, run alternately in one folder: generate
+// of one seed, find-seed over a day without a match, verify of a classic seed, and find-seed and
+// verify without a hint of a generate seed whose seed value lies far from its files' time. Pin it
+// to two cores to compare with the README's figures:
 //   taskset -c 0,1 build/default/bench/ostravale_companion_bench
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,10 @@
 #include "companion/search_console.h"
 #include "companion/seed_search.h"
 #include "core/memory_file_store.h"
+#include "core/tool_paths.h"
 #include "recruit/roster_scan.h"
 #include "seed/run_seed.h"
+#include "seed/seed_value_solver.h"
 #include "tests/sample_clean.h"
 
 namespace ostravale {
@@ -163,6 +168,35 @@ void BM_RosterScanMaking(benchmark::State& state) {
 }
 BENCHMARK(BM_RosterScanMaking)->Unit(benchmark::kMicrosecond);
 
+// The seed values of the code pair tables of 32 seeds, one table after the other, each solve
+// timed alone: its mean and its slowest.
+void BM_SeedValuesOfCodePairs(benchmark::State& state) {
+  std::vector<std::vector<std::uint8_t>> tables;
+  std::vector<std::uint32_t> made;
+  std::mt19937 random(6);
+  for (int i = 0; i < 32; ++i) {
+    made.push_back(i == 0 ? kMadeWith : static_cast<std::uint32_t>(random()));
+    tables.push_back(*sampleSeedStore(made.back()).find(seedPath(kCodePairFile)));
+  }
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> slowest{};
+  std::size_t next = 0;
+  std::size_t values = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const std::vector<std::uint32_t> found = seedValuesWritingX013(tables[next]);
+    slowest = std::max<std::chrono::duration<double>>(slowest, Clock::now() - start);
+    if (std::find(found.begin(), found.end(), made[next]) == found.end())
+      state.SkipWithError("the solve missed the seed value");
+    values += found.size();
+    next = (next + 1) % tables.size();
+  }
+  state.counters["slowest_us"] = 1e6 * slowest.count();
+  state.counters["values_a_table"] =
+      static_cast<double>(values) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SeedValuesOfCodePairs)->Unit(benchmark::kMicrosecond);
+
 using bench::runProcess;
 
 // A folder with the sample Clean files and a Seed folder of the classic tool; find-seed searches
@@ -178,6 +212,16 @@ void BM_WholeProcessesAlternately(benchmark::State& state) {
   const std::int64_t made = *newestModificationTime(folder / "Seed");
   const std::vector<std::string> generate = {OSTRAVALE_COMPANION_EXE,   "generate", "--seed-value",
                                              std::to_string(kMadeWith), "--out",    "Generated"};
+  // A generate seed whose seed value and its twin both lie a quarter of the values from the
+  // files' time: the farthest a seed value can be from the centre of a search.
+  const std::string far = std::to_string(seedValueOf(made) + 0x40000000u);
+  if (runProcess(folder, {OSTRAVALE_COMPANION_EXE, "generate", "--seed-value", far, "--out", "Far"})
+          .status != 0) {
+    state.SkipWithError("generate failed");
+    return;
+  }
+  const std::vector<std::string> findFar = {OSTRAVALE_COMPANION_EXE, "find-seed", "--seed", "Far"};
+  const std::vector<std::string> verifyFar = {OSTRAVALE_COMPANION_EXE, "verify", "--seed", "Far"};
   const std::vector<std::string> findSeed = {
       OSTRAVALE_COMPANION_EXE,          "find-seed", "--around",
       std::to_string(made + 10 * kDay), "--window",  std::to_string(kDay)};
@@ -185,20 +229,29 @@ void BM_WholeProcessesAlternately(benchmark::State& state) {
   double generateSeconds = 0;
   double findSeconds = 0;
   double verifySeconds = 0;
+  double findFarSeconds = 0;
+  double verifyFarSeconds = 0;
   for (auto _ : state) {
     const auto generated = runProcess(folder, generate);
     const auto found = runProcess(folder, findSeed);
     const auto verified = runProcess(folder, verify);
-    if (generated.status != 0 || found.status != 1 || verified.status != 0)
+    const auto foundFar = runProcess(folder, findFar);
+    const auto verifiedFar = runProcess(folder, verifyFar);
+    if (generated.status != 0 || found.status != 1 || verified.status != 0 ||
+        foundFar.status != 0 || verifiedFar.status != 0)
       state.SkipWithError("a process ended otherwise than expected");
     generateSeconds += generated.seconds;
     findSeconds += found.seconds;
     verifySeconds += verified.seconds;
+    findFarSeconds += foundFar.seconds;
+    verifyFarSeconds += verifiedFar.seconds;
   }
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["generate_ms"] = 1000 * generateSeconds / iterations;
   state.counters["find_seed_day_ms"] = 1000 * findSeconds / iterations;
   state.counters["verify_classic_ms"] = 1000 * verifySeconds / iterations;
+  state.counters["find_seed_far_ratio"] = findFarSeconds / generateSeconds;
+  state.counters["verify_far_ratio"] = verifyFarSeconds / generateSeconds;
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WholeProcessesAlternately)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
