@@ -62,6 +62,38 @@ std::string tooLarge() {
          std::to_string(kLargestGameFile >> 20) + " MiB)";
 }
 
+ReadResult readToTheEnd(std::uint64_t sizeSeen,
+                        const std::function<ReadSome(std::span<std::uint8_t>)>& readSome) {
+  ReadResult result{ReadStatus::CannotOpen, {}, FailureKind::TooLarge, tooLarge()};
+  if (sizeSeen > kLargestGameFile) return result;
+  std::vector<std::uint8_t>& bytes = result.bytes;
+  bytes.resize(static_cast<std::size_t>(sizeSeen) + 1);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > kLargestGameFile) {
+        bytes.clear();
+        return result;
+      }
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
+    }
+    const ReadSome some = readSome(std::span(bytes).subspan(filled));
+    if (some.error) {
+      result = {ReadStatus::Incomplete, std::move(bytes), FailureKind::System, *some.error};
+      break;
+    }
+    if (some.got == 0) {
+      result.status = ReadStatus::Ok;
+      result.kind = FailureKind::None;
+      result.reason.clear();
+      break;
+    }
+    filled += some.got;
+  }
+  result.bytes.resize(filled);
+  return result;
+}
+
 std::string toolPathLocation(std::string_view path, const std::string& clean,
                              const std::string& seed, char separator) {
   const std::vector<std::string_view> parts = splitComponents(path);

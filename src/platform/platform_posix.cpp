@@ -176,42 +176,15 @@ ReadFile readAt(int folder, const std::string& name, int flags) {
     return read;
   }
   read.identity = identityOf(status);
-  if (static_cast<std::uint64_t>(status.st_size) > kLargestGameFile) {
-    read.result.kind = FailureKind::TooLarge;
-    read.result.reason = tooLarge();
-    return read;
-  }
-  // Read to the end, not to the size seen: some files do not know their size beforehand, and on
-  // some file systems a read may give less than asked before the end. One byte more than the
-  // largest game file is enough to tell that it is none.
-  std::vector<std::uint8_t>& bytes = read.result.bytes;
-  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > kLargestGameFile) {
-        bytes.clear();
-        read.result.kind = FailureKind::TooLarge;
-        read.result.reason = tooLarge();
-        return read;
-      }
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
-    }
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      read.result.status = ReadStatus::Incomplete;
-      read.result.reason = systemReason(lastError());
-      break;
-    }
-    if (got == 0) {
-      read.result.status = ReadStatus::Ok;
-      read.result.kind = FailureKind::None;
-      break;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  bytes.resize(filled);
+  read.result = platform_shared::readToTheEnd(
+      static_cast<std::uint64_t>(status.st_size),
+      [&file](std::span<std::uint8_t> into) -> platform_shared::ReadSome {
+        for (;;) {
+          const ssize_t got = ::read(file.get(), into.data(), into.size());
+          if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
+          if (errno != EINTR) return {0, systemReason(lastError())};
+        }
+      });
   return read;
 }
 

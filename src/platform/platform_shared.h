@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,20 @@ inline bool contains(const std::vector<FileIdentity>& identities, const FileIden
 
 // Why a file is not read: the bound of every store, kLargestGameFile.
 std::string tooLarge();
+
+// One read of the system into the span: the bytes it gave, 0 at the end of the file; or why not.
+struct ReadSome {
+  std::size_t got = 0;
+  std::optional<std::string> error;
+};
+
+// The whole of an open regular file, the size it was seen with, read through readSome to the
+// end, not to the size seen: some files do not know their size beforehand, and on some file
+// systems a read may give less than asked before the end. A file seen larger than
+// kLargestGameFile is not read; reading one byte past the bound tells a file that grew beyond it.
+// Ok; Incomplete with the bytes read so far when a read fails; CannotOpen and TooLarge.
+ReadResult readToTheEnd(std::uint64_t sizeSeen,
+                        const std::function<ReadSome(std::span<std::uint8_t>)>& readSome);
 
 // The new file that a write renames over file: hidden, and unique to this process and write.
 std::string temporaryName(std::string_view file, unsigned long process, unsigned number);

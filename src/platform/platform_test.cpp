@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <system_error>
@@ -225,6 +226,86 @@ TEST_F(DiskFileStoreTest, EmptyFileReadsAsEmpty) {
   EXPECT_EQ(result.status, ReadStatus::Ok);
   EXPECT_TRUE(result.bytes.empty());
 }
+
+// Reading to the end through reads of the system that give less than asked, go past the size
+// seen, fail part way, or would go on past the bound of every store.
+struct ReadToTheEndCase {
+  std::string_view name;
+  std::uint64_t sizeSeen;
+  std::size_t fileSize;     // what the reads give in all before the end
+  std::size_t mostPerRead;  // what one read gives at most
+  std::optional<std::size_t> failAt;
+  ReadStatus status;
+  FailureKind kind;
+  std::size_t kept;  // the bytes the result holds, the file's first ones
+};
+
+void PrintTo(const ReadToTheEndCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadToTheEndTest : public ::testing::TestWithParam<ReadToTheEndCase> {};
+
+TEST_P(ReadToTheEndTest, KeepsTheBytesReadAndTheBound) {
+  const ReadToTheEndCase& c = GetParam();
+  const auto byteAt = [](std::size_t at) { return static_cast<std::uint8_t>(at % 251); };
+  std::size_t given = 0;
+  const ReadResult read = platform_shared::readToTheEnd(
+      c.sizeSeen, [&](std::span<std::uint8_t> into) -> platform_shared::ReadSome {
+        EXPECT_FALSE(into.empty());
+        if (c.failAt && given >= *c.failAt) return {0, "the disk failed"};
+        std::size_t got = std::min({into.size(), c.mostPerRead, c.fileSize - given});
+        if (c.failAt) got = std::min(got, *c.failAt - given);
+        for (std::size_t i = 0; i < got; ++i) into[i] = byteAt(given + i);
+        given += got;
+        return {got, std::nullopt};
+      });
+  EXPECT_EQ(read.status, c.status);
+  EXPECT_EQ(read.kind, c.kind);
+  EXPECT_EQ(read.reason.empty(), c.status == ReadStatus::Ok) << read.reason;
+  ASSERT_EQ(read.bytes.size(), c.kept);
+  for (std::size_t i = 0; i < c.kept; ++i) {
+    ASSERT_EQ(read.bytes[i], byteAt(i)) << i;
+  }
+  // A file seen past the bound is not read at all.
+  if (c.sizeSeen > kLargestGameFile) {
+    EXPECT_EQ(given, 0u);
+  }
+}
+
+constexpr std::size_t kBound = static_cast<std::size_t>(kLargestGameFile);
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ReadToTheEndTest,
+    ::testing::Values(
+        ReadToTheEndCase{
+            "WholeInOneRead", 1000, 1000, kBound, {}, ReadStatus::Ok, FailureKind::None, 1000},
+        ReadToTheEndCase{"OneByteAtATime", 300, 300, 1, {}, ReadStatus::Ok, FailureKind::None, 300},
+        ReadToTheEndCase{
+            "LargerThanSeen", 10, 100000, 4096, {}, ReadStatus::Ok, FailureKind::None, 100000},
+        ReadToTheEndCase{
+            "SmallerThanSeen", 5000, 100, kBound, {}, ReadStatus::Ok, FailureKind::None, 100},
+        ReadToTheEndCase{
+            "EmptyThoughSeenLarger", 5000, 0, kBound, {}, ReadStatus::Ok, FailureKind::None, 0},
+        ReadToTheEndCase{
+            "ExactlyTheBound", 10, kBound, kBound, {}, ReadStatus::Ok, FailureKind::None, kBound},
+        ReadToTheEndCase{"GrowsPastTheBound",
+                         10,
+                         kBound + 1,
+                         kBound,
+                         {},
+                         ReadStatus::CannotOpen,
+                         FailureKind::TooLarge,
+                         0},
+        ReadToTheEndCase{"SeenPastTheBound",
+                         kLargestGameFile + 1,
+                         0,
+                         kBound,
+                         {},
+                         ReadStatus::CannotOpen,
+                         FailureKind::TooLarge,
+                         0},
+        ReadToTheEndCase{"FailsPartWay", 1000, 1000, 100, 300, ReadStatus::Incomplete,
+                         FailureKind::System, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {
   std::filesystem::remove(at("Seed"));

@@ -199,39 +199,15 @@ FileRead readFile(const std::filesystem::path& file, bool follow) {
   read.identity = identityOf(*information);
   const std::uint64_t size =
       (std::uint64_t{information->nFileSizeHigh} << 32) | information->nFileSizeLow;
-  if (size > kLargestGameFile) {
-    read.result.kind = FailureKind::TooLarge;
-    read.result.reason = tooLarge();
-    return read;
-  }
-  std::vector<std::uint8_t>& bytes = read.result.bytes;
-  bytes.resize(static_cast<std::size_t>(size) + 1);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > kLargestGameFile) {
-        bytes.clear();
-        read.result.kind = FailureKind::TooLarge;
-        read.result.reason = tooLarge();
-        return read;
-      }
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, kLargestGameFile + 1));
-    }
-    DWORD got = 0;
-    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - filled, 1 << 30));
-    if (ReadFile(in.get(), bytes.data() + filled, asked, &got, nullptr) == 0) {
-      read.result.status = ReadStatus::Incomplete;
-      read.result.reason = systemMessage(GetLastError());
-      break;
-    }
-    if (got == 0) {
-      read.result.status = ReadStatus::Ok;
-      read.result.kind = FailureKind::None;
-      break;
-    }
-    filled += got;
-  }
-  bytes.resize(filled);
+  read.result = platform_shared::readToTheEnd(
+      size, [&in](std::span<std::uint8_t> into) -> platform_shared::ReadSome {
+        DWORD got = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1 << 30));
+        if (ReadFile(in.get(), into.data(), asked, &got, nullptr) == 0) {
+          return {0, systemMessage(GetLastError())};
+        }
+        return {got, std::nullopt};
+      });
   return read;
 }
 
