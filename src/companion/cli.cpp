@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -391,8 +392,9 @@ class FindSeedCommand final : public Subcommand {
       return kExitBadUsage;
     findSeed_.showProgress = setting.errorIsTerminal;
     std::stop_source interrupted;
+    const std::stop_callback stopSearch(interrupted.get_token(),
+                                        [stop = findSeed_.stop] { stop.requestStop(); });
     const InterruptWatch watch(interrupted);
-    findSeed_.stop = interrupted.get_token();
     return runFindSeed(findSeed_, out, err);
   }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
-#include <stop_token>
 #include <string>
 
 #include "companion/seed_search.h"
@@ -31,7 +30,7 @@ struct FindSeedOptions {
   std::uint64_t window = kSeedValueCount;  // every seed value, unless narrowed
   unsigned threads = 0;                    // 0: one per processor this process may run on
   bool showProgress = false;               // redraw a progress line on err, which is a terminal
-  std::stop_token stop;                    // a stop ends the search with status 130
+  StopFlag stop;                           // a stop ends the search with status 130
   ThreadStarter startThread = startSystemThread;
 };
 

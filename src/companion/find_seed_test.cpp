@@ -133,8 +133,8 @@ TEST(RunFindSeedTest, FindsAValueFarFromTheCentreFromTheCodePairs) {
 TEST(RunFindSeedTest, StopOrNoThreadEndsWithoutAClaim) {
   test::TempFolder folder;
   generateInto(folder);
-  std::stop_source stopped;
-  stopped.request_stop();
+  StopFlag stopped;
+  stopped.requestStop();
   const auto noThread = [](std::function<void()>) -> std::thread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
@@ -151,7 +151,7 @@ TEST(RunFindSeedTest, StopOrNoThreadEndsWithoutAClaim) {
   for (const Case& c : cases) {
     FindSeedOptions options = optionsIn(folder);
     options.window = 600;
-    if (c.stop) options.stop = stopped.get_token();
+    if (c.stop) options.stop = stopped;
     if (!c.threadStarts) options.startThread = noThread;
     std::ostringstream out;
     std::ostringstream err;

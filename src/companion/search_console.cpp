@@ -11,6 +11,7 @@
 #include "companion/time_text.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
+#include "platform/process.h"
 
 namespace ostravale {
 
@@ -34,6 +35,12 @@ std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& 
     if (!newest || seconds.count() > *newest) newest = seconds.count();
   }
   return newest;
+}
+
+SearchSettings proofSettings() {
+  SearchSettings settings;
+  settings.threads = std::clamp(usableProcessors(), 1u, kMostSearchThreads);
+  return settings;
 }
 
 ProgressLine::ProgressLine(std::ostream& err)

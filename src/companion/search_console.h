@@ -41,6 +41,10 @@ class ProgressLine {
 bool reportThreads(const SearchResult& result, unsigned wanted, std::string_view lineStart,
                    std::ostream& err);
 
+// The settings verify and the spoiler search with: one thread for each processor this process
+// may run on.
+SearchSettings proofSettings();
+
 // The newest modification time of the Seed files, in seconds since 1970: the centre of a search
 // after the classic tool, which writes them in the second of its seed value or just after.
 std::optional<std::int64_t> newestModificationTime(const std::filesystem::path& seedFolder);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/process.h"
 #include "seed/write_places.h"
 
 namespace ostravale {
@@ -73,12 +72,6 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
       verdict.problems.push_back(*it);
   }
   return verdict;
-}
-
-SearchSettings proofSettings() {
-  SearchSettings settings;
-  settings.threads = std::clamp(usableProcessors(), 1u, kMostSearchThreads);
-  return settings;
 }
 
 }  // namespace ostravale

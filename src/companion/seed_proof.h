@@ -46,8 +46,4 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
                       const SearchSettings& settings, std::uint64_t window = kSeedValueCount,
                       std::span<const std::uint32_t> proposed = {});
 
-// The settings verify and the spoiler search with: one thread for each processor this process
-// may run on.
-SearchSettings proofSettings();
-
 }  // namespace ostravale

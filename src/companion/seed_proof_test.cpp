@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "companion/companion_test_support.h"
+#include "companion/search_console.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 #include "recruit/recruit_substitutions.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "companion/game_files.h"
@@ -19,7 +19,13 @@ struct Problem {
   std::string expected;
   std::string found;
   std::string description;  // a whole file's problem in words of its own, not expected and found
-  auto operator<=>(const Problem&) const = default;
+  bool operator==(const Problem&) const = default;
+  // By file, then offset (a whole file's problem first), then the words. Written out, as not
+  // every standard library the rules are built with orders its strings and optionals with <=>.
+  friend bool operator<(const Problem& a, const Problem& b) {
+    return std::tie(a.file, a.offset, a.expected, a.found, a.description) <
+           std::tie(b.file, b.offset, b.expected, b.found, b.description);
+  }
 };
 
 // "X1OBAJIN.BIN 1697: expected 28 (4 x the id of early 6), found 30", or without offset

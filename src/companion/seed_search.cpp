@@ -373,7 +373,8 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   // same seed. The first 2^31 candidates around any centre hold one of each such pair, the nearer
   // one: the first match among them is the first of the whole window.
   window = std::min(window, kSeedValueCount / 2);
-  const unsigned wanted = std::clamp(settings.threads, 1u, kMostSearchThreads);
+  const bool here = !settings.startThread;
+  const unsigned wanted = here ? 1u : std::clamp(settings.threads, 1u, kMostSearchThreads);
   SearchResult result;
   // Scenario bytes that disagree on the roster: no run writes them, and no roster is theirs.
   if (!staged_->roster) return result;
@@ -400,6 +401,20 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     if (!failure) failure = std::current_exception();
   };
 
+  // What the search tells once every candidate it tried is done.
+  const auto ended = [&] {
+    if (settings.stop.stopRequested()) {
+      result.end = SearchEnd::Stopped;
+    } else if (best.load() < window) {
+      result.end = SearchEnd::Found;
+      result.seedValue = candidateValue(centre, best.load());
+      result.rosterSeedValue = result.seedValue;
+    } else if (firstOfRoster.load() < window) {
+      result.rosterSeedValue = candidateValue(centre, firstOfRoster.load());
+    }
+    return result;
+  };
+
   auto search = [&] {
     Candidate candidate(*staged_);
     // True when the search is over at k.
@@ -413,7 +428,7 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     };
     std::vector<std::uint32_t> values;
     std::vector<std::uint64_t> picked;
-    while (!solved && !settings.stop.stop_requested() && !failed.load()) {
+    while (!solved && !settings.stop.stopRequested() && !failed.load()) {
       const auto [start, chunkEnd] = chunks.chunk(next.fetch_add(1));
       if (start >= window || start >= best.load()) break;
       const std::uint64_t end = std::min(chunkEnd, window);
@@ -422,6 +437,8 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
         if (k >= best.load() || tryCandidate(k)) break;
       }
       tried.fetch_add(end - start);
+      // On the calling thread alone, no other thread tells the progress meanwhile.
+      if (here && settings.progress) settings.progress(std::min(tried.load(), window), window);
     }
   };
   auto work = [&] {
@@ -435,6 +452,10 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
     finishedChanged.notify_one();
   };
 
+  if (here) {
+    search();
+    return ended();
+  }
   std::vector<std::thread> workers;
   workers.reserve(wanted);
   for (unsigned i = 0; i < wanted; ++i) {
@@ -469,18 +490,7 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   }
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
-  if (settings.stop.stop_requested()) {
-    result.end = SearchEnd::Stopped;
-    return result;
-  }
-  if (best.load() < window) {
-    result.end = SearchEnd::Found;
-    result.seedValue = candidateValue(centre, best.load());
-    result.rosterSeedValue = result.seedValue;
-  } else if (firstOfRoster.load() < window) {
-    result.rosterSeedValue = candidateValue(centre, firstOfRoster.load());
-  }
-  return result;
+  return ended();
 }
 
 std::optional<std::uint64_t> SeedSearch::firstSolvedMatch(std::uint32_t centre,

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,15 +33,28 @@ std::uint32_t seedValueOf(std::int64_t time);
 using SearchProgress = std::function<void(std::uint64_t tried, std::uint64_t total)>;
 
 // Starts a thread that runs work, or throws std::system_error when the system gives no thread,
-// as the constructor of std::thread does.
+// as the constructor of std::thread does. An empty one runs the search on the calling thread
+// alone, as a browser's worker must, which has no threads to start.
 using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+// A stop asked for from any thread and seen by the search: every copy shares the one flag. It
+// stands in for std::stop_token, which not every standard library the search is built with has.
+class StopFlag {
+ public:
+  void requestStop() const { stopped_->store(true); }
+  bool stopRequested() const { return stopped_->load(); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 std::thread startSystemThread(std::function<void()> work);
 
 struct SearchSettings {
-  unsigned threads = 1;  // 0 counts as 1, more than kMostSearchThreads as kMostSearchThreads
+  // 0 counts as 1, more than kMostSearchThreads as kMostSearchThreads; without startThread, 1
+  unsigned threads = 1;
   SearchProgress progress;
-  std::stop_token stop;  // a stop ends the search at once, whatever it found
+  StopFlag stop;  // a stop ends the search at once, whatever it found
   ThreadStarter startThread = startSystemThread;
   ScanKernel kernel = fastestScanKernel();  // for the early orders; each gives the same answer
 };

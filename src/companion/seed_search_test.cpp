@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include <stop_token>
 #include <system_error>
 
 #include "codepairs/code_pairs.h"
@@ -88,6 +87,12 @@ class SeedSearchTest : public ::testing::Test {
     settings.threads = count;
     return settings;
   }
+  // The search on the calling thread, as in a browser's worker.
+  static SearchSettings onThisThread() {
+    SearchSettings settings;
+    settings.startThread = {};
+    return settings;
+  }
   MemoryFileStore store_;
 };
 
@@ -111,8 +116,9 @@ TEST_F(SeedSearchTest, FindsTheValueOnEitherSideWhateverTheThreadsAndTheKernel) 
     for (std::uint32_t centre :
          {kMadeWith + 40, kMadeWith - 37, kMadeWith + 300000, kMadeWith + 512, kMadeWith - 512,
           kMadeWith + 1536, kMadeWith - 1536}) {
-      for (unsigned count : {1u, 3u}) {
-        SearchSettings settings = threads(count);
+      // 0: no thread started, the search on the calling thread.
+      for (unsigned count : {1u, 3u, 0u}) {
+        SearchSettings settings = count == 0 ? onThisThread() : threads(count);
         settings.kernel = kernel;
         const SearchResult result = search.find(centre, 700000, settings);
         EXPECT_EQ(result.end, SearchEnd::Found) << centre << " " << count;
@@ -152,11 +158,11 @@ TEST(SeedSearchSolveTest, TriesTheSeedValuesOfTheCodePairsNearestTheCentreFirst)
       {kMade + 5000, 9999, SearchEnd::NoneMatched, 0},
   };
   for (const Case& c : cases) {
-    std::stop_source scanning;
     SearchSettings settings;
     settings.threads = 2;
-    settings.stop = scanning.get_token();
-    settings.progress = [&](std::uint64_t, std::uint64_t) { scanning.request_stop(); };
+    settings.progress = [scanning = settings.stop](std::uint64_t, std::uint64_t) {
+      scanning.requestStop();
+    };
     const SearchResult result = search.find(c.centre, c.window, settings);
     EXPECT_EQ(result.end, c.end) << c.centre;
     EXPECT_EQ(result.seedValue, c.seedValue) << c.centre;
@@ -181,8 +187,9 @@ TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
   test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
                        (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
   const SeedSearch search(clean(), target());
-  for (unsigned count : {1u, 4u}) {
-    const SearchResult result = search.find(kMadeWith + 5000, 20000, threads(count));
+  for (unsigned count : {1u, 4u, 0u}) {
+    const SearchResult result =
+        search.find(kMadeWith + 5000, 20000, count == 0 ? onThisThread() : threads(count));
     EXPECT_EQ(result.end, SearchEnd::NoneMatched) << count;
     EXPECT_EQ(result.rosterSeedValue, kMadeWith) << count;
   }
@@ -311,6 +318,10 @@ TEST_F(SeedSearchTest, LackOfMemoryInAThreadEndsTheSearchAndIsThrownToTheCaller)
     EXPECT_THROW(search.find(kMadeWith, kSeedValueCount, settings), std::bad_alloc) << c.what;
     EXPECT_EQ(starts.load(), c.threads) << c.what;
   }
+  // On the calling thread, what the progress throws leaves the search as it is.
+  SearchSettings here = onThisThread();
+  here.progress = [](std::uint64_t, std::uint64_t) { throw std::bad_alloc(); };
+  EXPECT_THROW(search.find(kMadeWith, kSeedValueCount, here), std::bad_alloc);
 }
 
 TEST_F(SeedSearchTest, ThreadsAskedForAreBounded) {
@@ -330,19 +341,17 @@ TEST_F(SeedSearchTest, StopEndsTheSearchWithoutAnAnswer) {
   test::pokeStoredByte(store_, "Seed\\X1Z_AS.BIN", 100,
                        (*store_.find("Seed\\X1Z_AS.BIN"))[100] ^ 1);
   const SeedSearch search(clean(), target());
-  std::stop_source stop;
-  SearchSettings settings = threads(2);
-  settings.stop = stop.get_token();
-  settings.progress = [&](std::uint64_t, std::uint64_t) { stop.request_stop(); };
-  EXPECT_EQ(search.find(kMadeWith, kSeedValueCount, settings).end, SearchEnd::Stopped);
+  for (SearchSettings settings : {threads(2), onThisThread()}) {
+    const StopFlag stop = settings.stop;
+    settings.progress = [&](std::uint64_t, std::uint64_t) { stop.requestStop(); };
+    EXPECT_EQ(search.find(kMadeWith, kSeedValueCount, settings).end, SearchEnd::Stopped);
+  }
 }
 
 TEST_F(SeedSearchTest, StopBeforeTheStartClaimsNothingEvenAtTheCentre) {
   const SeedSearch search(clean(), target());
-  std::stop_source stop;
-  stop.request_stop();
   SearchSettings settings = threads(2);
-  settings.stop = stop.get_token();
+  settings.stop.requestStop();
   EXPECT_EQ(search.find(kMadeWith, 200, settings).end, SearchEnd::Stopped);
 }
 
