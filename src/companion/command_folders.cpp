@@ -1,6 +1,7 @@
 #include "companion/command_folders.h"
 
 #include <algorithm>
+#include <ostream>
 #include <system_error>
 #include <vector>
 
@@ -33,6 +34,25 @@ std::string cleanCannotGive(const std::filesystem::path& clean) {
   return "the Clean folder " + fullPath(clean) +
          " cannot give the game files named above: copy them from the disc into it, then run "
          "again";
+}
+
+bool tellCleanTrouble(std::string_view lineStart, const std::filesystem::path& clean,
+                      const GameFiles& files, std::ostream& err) {
+  const auto all = [&files](auto rule) {
+    return std::all_of(files.all().begin(), files.all().end(), rule);
+  };
+  if (all([](const GameFile& file) { return file.readable(); })) return false;
+  if (all([](const GameFile& file) {
+        return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
+      })) {
+    err << lineStart << noGameFilesIn(clean);
+    return true;
+  }
+  for (const GameFile& file : files.all()) {
+    if (!file.readable()) err << lineStart << unreadableFileLine(clean, file) << "\n";
+  }
+  err << lineStart << cleanCannotGive(clean);
+  return true;
 }
 
 }  // namespace ostravale

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -66,5 +67,12 @@ std::string noGameFilesIn(const std::filesystem::path& clean);
 // "the Clean folder ... cannot give ...: copy them from the disc into it, then run again", or for
 // a disc image, make it again.
 std::string cleanCannotGive(const std::filesystem::path& clean);
+
+// When files (read from clean) lacks a game file: writes Clean's trouble on err, each line begun
+// with lineStart, and leaves the last line open for what became of the seed ("; ... was not
+// judged\n"). One line (noGameFilesIn) when clean holds none of the files, else one per file it
+// cannot give and cleanCannotGive. False, and nothing written, when every file is there.
+bool tellCleanTrouble(std::string_view lineStart, const std::filesystem::path& clean,
+                      const GameFiles& files, std::ostream& err);
 
 }  // namespace ostravale

@@ -46,22 +46,16 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
   }
   DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
-  const GameFiles target = GameFiles::read(store, "Seed");
-  const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());
-  bool cleanLacks = false;
-  for (const Problem& problem : problems) {
-    const GameFile& cleanFile = clean[problem.file];
-    cleanLacks = cleanLacks || !cleanFile.readable();
-    err << kFindSeedLine
-        << (cleanFile.readable() ? fullPath(options.seed) + systemPath("/") + problemLine(problem)
-                                 : unreadableFileLine(options.clean, cleanFile))
-        << "\n";
-  }
-  // The trouble is Clean's: the seed was not compared with anything.
-  if (cleanLacks) {
-    err << kFindSeedLine << cleanCannotGive(options.clean) << "; no seed value was searched\n";
+  // The trouble is Clean's: the seed is compared with nothing.
+  if (tellCleanTrouble(kFindSeedLine, options.clean, clean, err)) {
+    err << "; no seed value was searched\n";
     return kExitFailure;
   }
+  const GameFiles target = GameFiles::read(store, "Seed");
+  const std::vector<Problem> problems = wholeFileProblems(clean, target, possibleWritePlaces());
+  for (const Problem& problem : problems)
+    err << kFindSeedLine << fullPath(options.seed) << systemPath("/") << problemLine(problem)
+        << "\n";
   if (!problems.empty()) {
     err << kFindSeedLine << "no seed value can make the Seed folder " << fullPath(options.seed)
         << " from the Clean folder " << fullPath(options.clean)

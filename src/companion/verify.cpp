@@ -19,20 +19,7 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   DiskFileStore store = folderStore(options.clean, options.seed);
   const GameFiles clean = GameFiles::read(store, "Clean");
   // Without every file of Clean the seed cannot be judged: the trouble is Clean's, not the seed's.
-  const auto has = [&clean](auto rule) {
-    return std::all_of(clean.all().begin(), clean.all().end(), rule);
-  };
-  if (!has([](const GameFile& file) { return file.readable(); })) {
-    if (has([](const GameFile& file) {
-          return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
-        })) {
-      err << kVerifyLine << noGameFilesIn(options.clean);
-    } else {
-      for (const GameFile& file : clean.all()) {
-        if (!file.readable()) err << kVerifyLine << unreadableFileLine(options.clean, file) << "\n";
-      }
-      err << kVerifyLine << cleanCannotGive(options.clean);
-    }
+  if (tellCleanTrouble(kVerifyLine, options.clean, clean, err)) {
     err << "; the seed in " << fullPath(options.seed) << " was not judged\n";
     return kExitFailure;
   }

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "companion/companion_test_support.h"
+#include "companion/find_seed.h"
 #include "companion/generate.h"
 #include "companion/spoiler.h"
 #include "core/tool_paths.h"
@@ -53,58 +55,76 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedOfTheRest) {
                            "generate, or ostravale-randomizer)\n");
 }
 
-// A Clean folder (or disc image) that cannot give every file leaves the seed unjudged: the
-// trouble is named as Clean's, and the seed, which may well be sound, is not called unusable.
+// A Clean folder (or disc image) that cannot give every file leaves the seed unjudged, by verify
+// and by find-seed: the trouble is named as Clean's, and the seed, which may well be sound, is not
+// called unusable nor searched for.
 struct CleanTroubleCase {
   std::string name;
   void (*arrange)(const std::filesystem::path& clean);
-  std::string err;  // CLEAN and SEED for the folders' full paths
+  // CMD for the command, CLEAN and SEED for the folders' full paths, AFTER for what the command
+  // says it did not do with the seed
+  std::string err;
 };
 
-class VerifyCleanTroubleTest : public ::testing::TestWithParam<CleanTroubleCase> {};
+class CleanTroubleTest : public ::testing::TestWithParam<CleanTroubleCase> {};
 
-TEST_P(VerifyCleanTroubleTest, BlamesCleanAndJudgesNoSeed) {
+TEST_P(CleanTroubleTest, BlamesCleanAndJudgesNoSeed) {
   test::TempFolder folder;
   writeSampleFolder(folder.path());
   std::ostringstream ignored;
   ASSERT_EQ(
       runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
   GetParam().arrange(folder.path() / "Clean");
-  VerifyOptions options;
-  options.clean = folder.path() / "Clean";
-  options.seed = folder.path() / "Seed";
-  options.seedValue = 5;
+  const auto clean = folder.path() / "Clean";
+  const auto seed = folder.path() / "Seed";
+  const auto expected = [&](std::string_view command, std::string_view after) {
+    std::string text = GetParam().err;
+    for (const auto& [word, value] : {std::pair{std::string("CMD"), std::string(command)},
+                                      std::pair{std::string("AFTER"), std::string(after)},
+                                      std::pair{std::string("CLEAN"), fullPath(clean)},
+                                      std::pair{std::string("SEED"), fullPath(seed)}}) {
+      for (auto at = text.find(word); at != std::string::npos;
+           at = text.find(word, at + value.size()))
+        text.replace(at, word.size(), value);
+    }
+    return text;
+  };
+
+  VerifyOptions verify;
+  verify.clean = clean;
+  verify.seed = seed;
+  verify.seedValue = 5;
   std::ostringstream out, err;
-  EXPECT_EQ(runVerify(options, out, err), 1);
+  EXPECT_EQ(runVerify(verify, out, err), 1);
   EXPECT_EQ(out.str(), "");
-  std::string expected = GetParam().err;
-  for (const auto& [word, path] :
-       {std::pair{"CLEAN", options.clean}, std::pair{"SEED", options.seed}}) {
-    const std::string full = fullPath(path);
-    for (auto at = expected.find(word); at != std::string::npos;
-         at = expected.find(word, at + full.size()))
-      expected.replace(at, std::string_view(word).size(), full);
-  }
-  EXPECT_EQ(err.str(), expected);
+  EXPECT_EQ(err.str(), expected("verify", "the seed in SEED was not judged"));
+
+  FindSeedOptions findSeed;
+  findSeed.clean = clean;
+  findSeed.seed = seed;
+  findSeed.window = 16;
+  std::ostringstream found, searchErr;
+  EXPECT_EQ(runFindSeed(findSeed, found, searchErr), 1);
+  EXPECT_EQ(found.str(), "");
+  EXPECT_EQ(searchErr.str(), expected("find-seed", "no seed value was searched"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, VerifyCleanTroubleTest,
+    Folders, CleanTroubleTest,
     ::testing::Values(
         CleanTroubleCase{"CleanFileMissing",
                          [](const auto& clean) { std::filesystem::remove(clean / "X019.BIN"); },
-                         "ostravale verify: " + test::native("CLEAN/X019.BIN") +
+                         "ostravale CMD: " + test::native("CLEAN/X019.BIN") +
                              ": cannot read: " + std::generic_category().message(ENOENT) +
-                             "\nostravale verify: the Clean folder CLEAN cannot give the game "
+                             "\nostravale CMD: the Clean folder CLEAN cannot give the game "
                              "files named above: copy them from the disc into it, then run again; "
-                             "the seed in SEED was not judged\n"},
+                             "AFTER\n"},
         CleanTroubleCase{"CleanEmpty",
                          [](const auto& clean) {
                            std::filesystem::remove_all(clean);
                            std::filesystem::create_directory(clean);
                          },
-                         "ostravale verify: none of the 78 game files is in CLEAN; the seed in "
-                         "SEED was not judged\n"},
+                         "ostravale CMD: none of the 78 game files is in CLEAN; AFTER\n"},
         CleanTroubleCase{"FilesOneFolderDown",
                          [](const auto& clean) {
                            const auto aside = clean.parent_path() / "aside";
@@ -112,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::create_directory(clean);
                            std::filesystem::rename(aside, clean / "DATA");
                          },
-                         "ostravale verify: none of the 78 game files is in CLEAN: the game files "
+                         "ostravale CMD: none of the 78 game files is in CLEAN: the game files "
                          "are in " +
                              test::native("CLEAN/DATA") +
-                             ": give that folder to --clean; the seed in SEED was not judged\n"}),
+                             ": give that folder to --clean; AFTER\n"}),
     [](const auto& info) { return info.param.name; });
 
 // A damaged disc image given as Clean: its file is named as the image holds it, and the image is
