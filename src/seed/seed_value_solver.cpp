@@ -30,7 +30,7 @@ struct Constraint {
 constexpr std::int32_t kWidestConstraint = (kRawMax + 1) / 4;
 // A way of drawing the first entries is solved once its draws leave about 2^(31 - kEnoughBits)
 // states, each then replayed; more draws would cost more ways and larger lattices.
-constexpr double kEnoughBits = 27;
+constexpr double kEnoughBits = 29;
 constexpr std::size_t kMostConstraints = 14;
 
 double bitsOf(RawRange raws) { return std::log2(kRawValues / (raws.hi - raws.lo + 1)); }
@@ -77,7 +77,7 @@ class BoxLattice {
   // draw, modulo 2^31.
   template <typename Found>
   void listBox(Found&& found) {
-    for (std::size_t i = 0; i < n_; ++i) orthogonalize(i);
+    orthogonalize();
     for (std::size_t k = 0; k < n_; ++k)
       inverse_[k] = basis_[0][k] == 0 ? 0 : 1.0 / static_cast<double>(basis_[0][k]);
     // The centre of the box, in the basis's orthogonal coordinates, and the square of the
@@ -102,47 +102,67 @@ class BoxLattice {
   using Row = std::array<std::int64_t, kMostConstraints>;
   using Real = std::array<double, kMostConstraints>;
 
-  void scaled(std::size_t i, Real& row) const {
-    for (std::size_t k = 0; k < n_; ++k) row[k] = static_cast<double>(basis_[i][k]) * scale_[k];
+  // The Gram-Schmidt vectors, coefficients and squared lengths of every row.
+  void orthogonalize() {
+    for (std::size_t i = 0; i < n_; ++i) {
+      Real& star = star_[i];
+      for (std::size_t k = 0; k < n_; ++k) star[k] = static_cast<double>(basis_[i][k]) * scale_[k];
+      const Real row = star;
+      for (std::size_t j = 0; j < i; ++j) {
+        double dot = 0;
+        for (std::size_t k = 0; k < n_; ++k) dot += row[k] * star_[j][k];
+        mu_[i][j] = dot / norm_[j];
+        for (std::size_t k = 0; k < n_; ++k) star[k] -= mu_[i][j] * star_[j][k];
+      }
+      norm_[i] = 0;
+      for (std::size_t k = 0; k < n_; ++k) norm_[i] += star[k] * star[k];
+    }
   }
 
-  // The Gram-Schmidt vector and coefficients of row i from those of the rows before it.
-  void orthogonalize(std::size_t i) {
-    scaled(i, star_[i]);
-    Real row = star_[i];
-    for (std::size_t j = 0; j < i; ++j) {
-      double dot = 0;
-      for (std::size_t k = 0; k < n_; ++k) dot += row[k] * star_[j][k];
-      mu_[i][j] = dot / norm_[j];
-      for (std::size_t k = 0; k < n_; ++k) star_[i][k] -= mu_[i][j] * star_[j][k];
+  // Takes row l off row k as often as their coefficient rounds to; row k's Gram-Schmidt vector
+  // stays as it was.
+  void takeOff(std::size_t k, std::size_t l) {
+    const double q = std::nearbyint(mu_[k][l]);
+    if (q == 0) return;
+    const auto times = static_cast<std::int64_t>(q);
+    for (std::size_t c = 0; c < n_; ++c) basis_[k][c] -= times * basis_[l][c];
+    for (std::size_t j = 0; j < l; ++j) mu_[k][j] -= q * mu_[l][j];
+    mu_[k][l] -= q;
+  }
+
+  // Exchanges rows k - 1 and k, the Gram-Schmidt data updated in place.
+  void exchange(std::size_t k) {
+    std::swap(basis_[k], basis_[k - 1]);
+    for (std::size_t j = 0; j + 1 < k; ++j) std::swap(mu_[k][j], mu_[k - 1][j]);
+    const double m = mu_[k][k - 1];
+    const double norm = norm_[k] + m * m * norm_[k - 1];
+    mu_[k][k - 1] = m * norm_[k - 1] / norm;
+    norm_[k] = norm_[k - 1] * norm_[k] / norm;
+    norm_[k - 1] = norm;
+    for (std::size_t i = k + 1; i < n_; ++i) {
+      const double t = mu_[i][k];
+      mu_[i][k] = mu_[i][k - 1] - m * t;
+      mu_[i][k - 1] = t + mu_[k][k - 1] * mu_[i][k];
     }
-    norm_[i] = 0;
-    for (std::size_t k = 0; k < n_; ++k) norm_[i] += star_[i][k] * star_[i][k];
   }
 
   // LLL: the integer rows change only by unimodular steps, so they span the same lattice
-  // whatever the doubles round to.
+  // whatever the doubles round to, and the listing, which works the Gram-Schmidt data out anew,
+  // finds every point of the box in any basis; the steps are bounded in case rounding keeps two
+  // rows trading places.
   void reduce() {
     constexpr double kLovasz = 0.99;
-    orthogonalize(0);
+    constexpr int kMostSteps = 20000;
+    orthogonalize();
     std::size_t k = 1;
-    while (k < n_) {
-      orthogonalize(k);
-      // Taking other rows off row k leaves its Gram-Schmidt vector as it was.
-      for (std::size_t j = k; j-- > 0;) {
-        const double q = std::nearbyint(mu_[k][j]);
-        if (q == 0) continue;
-        const auto times = static_cast<std::int64_t>(q);
-        for (std::size_t c = 0; c < n_; ++c) basis_[k][c] -= times * basis_[j][c];
-        for (std::size_t l = 0; l < j; ++l) mu_[k][l] -= q * mu_[j][l];
-        mu_[k][j] -= q;
-      }
-      if (norm_[k] >= (kLovasz - mu_[k][k - 1] * mu_[k][k - 1]) * norm_[k - 1]) {
-        ++k;
-      } else {
-        std::swap(basis_[k], basis_[k - 1]);
-        orthogonalize(k - 1);
+    for (int step = 0; k < n_ && step < kMostSteps; ++step) {
+      takeOff(k, k - 1);
+      if (norm_[k] < (kLovasz - mu_[k][k - 1] * mu_[k][k - 1]) * norm_[k - 1]) {
+        exchange(k);
         k = std::max<std::size_t>(k - 1, 1);
+      } else {
+        for (std::size_t l = k - 1; l-- > 0;) takeOff(k, l);
+        ++k;
       }
     }
   }
@@ -158,10 +178,10 @@ class BoxLattice {
     double centre = target_[level];
     for (std::size_t i = level + 1; i < n_; ++i) centre -= mu_[i][level] * chosen_[i];
     const double reach = std::sqrt(std::max(room, 0.0) / norm_[level]);
-    const double last = std::floor(centre + reach);
-    for (double u = std::ceil(centre - reach); u <= last; ++u) {
+    const std::int64_t last = floorOf(centre + reach);
+    for (std::int64_t times = -floorOf(reach - centre); times <= last; ++times) {
+      const auto u = static_cast<double>(times);
       chosen_[level] = u;
-      const auto times = static_cast<std::int64_t>(u);
       for (std::size_t k = 0; k < n_; ++k)
         sum_[level][k] = sum_[level + 1][k] + times * basis_[level][k];
       visit(level - 1, room - (u - centre) * (u - centre) * norm_[level], found);
@@ -187,8 +207,8 @@ class BoxLattice {
       first = std::max(first, std::min(a, b) - 1);
       last = std::min(last, std::max(a, b) + 1);
     }
-    for (double u = std::ceil(first); u <= last; ++u) {
-      const auto times = static_cast<std::int64_t>(u);
+    if (!(first <= last)) return;
+    for (std::int64_t times = -floorOf(-first); times <= floorOf(last); ++times) {
       bool inBox = true;
       for (std::size_t k = 0; k < n_ && inBox; ++k) {
         const std::int64_t coordinate = start[k] + times * basis_[0][k];
@@ -196,6 +216,12 @@ class BoxLattice {
       }
       if (inBox) found(start[0] + times * basis_[0][0]);
     }
+  }
+
+  // The floor of a value far inside the range of std::int64_t, without a call to the library.
+  static std::int64_t floorOf(double value) {
+    const auto truncated = static_cast<std::int64_t>(value);
+    return static_cast<double>(truncated) > value ? truncated - 1 : truncated;
   }
 
   std::size_t n_ = 0;
