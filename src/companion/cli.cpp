@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "companion/command_folders.h"
@@ -41,6 +43,20 @@ const CLI::Validator kDecimal(
       return std::string();
     },
     "DECIMAL");
+
+// A decimal count (as kDecimal leaves it) from lowest to highest, said in the player's words.
+CLI::Validator decimalRange(std::uint64_t lowest, std::uint64_t highest) {
+  return CLI::Validator(
+      [lowest, highest](std::string& text) {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && value >= lowest &&
+            value <= highest)
+          return std::string();
+        return text + " is not from " + std::to_string(lowest) + " to " + std::to_string(highest);
+      },
+      "");
+}
 
 // --clean and --seed, the same for every subcommand that takes them. The folders are chosen and
 // checked once the command line is parsed (chooseFolder), so that a missing one is named in full.
@@ -112,17 +128,18 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// The real name a mistyped one most likely meant: one it begins or that begins it, else one a
-// few letters away; none when nothing is near.
+// The real name a mistyped one most likely meant: of those it begins, those that begin it and
+// those a few letters away, the one fewest letters away ("--seedvalue" is --seed-value, not
+// --seed); none when nothing is near.
 std::optional<std::string> nearestName(std::string_view typed,
                                        const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (name.starts_with(typed) || typed.starts_with(name)) return name;
-  }
+  const std::size_t near = std::max<std::size_t>(2, typed.size() / 3);
   std::optional<std::string> nearest;
-  std::size_t best = std::max<std::size_t>(2, typed.size() / 3) + 1;
+  std::size_t best = 0;
   for (const std::string& name : names) {
-    if (const std::size_t d = editDistance(typed, name); d < best) {
+    const std::size_t d = editDistance(typed, name);
+    const bool related = d <= near || name.starts_with(typed) || typed.starts_with(name);
+    if (related && (!nearest || d < best)) {
       best = d;
       nearest = name;
     }
@@ -150,6 +167,17 @@ std::string unexpectedLine(const CLI::App& command) {
     for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
   }
   return "unknown option " + typed + nearestHint(typed, names);
+}
+
+// The line for an option given without its value, or given twice, in words instead of the
+// parser's types ("--around: 1 required TEXT:TIME missing"): the message begins with its name.
+std::string valueCountLine(const CLI::App& command, const std::string& message) {
+  const std::string name = message.substr(0, message.find(':'));
+  const CLI::Option* option = command.get_option_no_throw(name);
+  if (option == nullptr) return message;
+  if (message.find(" missing") != std::string::npos)
+    return name + " needs its value, as in " + name + " " + option->get_option_text();
+  return name + " is given more than once: give it once";
 }
 
 }  // namespace
@@ -214,7 +242,7 @@ class GenerateCommand final : public Subcommand {
                      "Seed value, 0 to 4294967295 in decimal (default: the clock's)")
         ->option_text("N")
         ->transform(kDecimal)
-        ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+        ->check(decimalRange(0, kLargestSeedValue));
     addCleanOption(*command, named_.clean);
     command
         ->add_option(
@@ -283,7 +311,7 @@ class VerifyCommand final : public Subcommand {
                          "(default: that of the newest modification time of the Seed files)")
             ->option_text("N")
             ->transform(kDecimal)
-            ->check(CLI::Range(std::uint64_t{0}, kLargestSeedValue));
+            ->check(decimalRange(0, kLargestSeedValue));
     command
         ->add_option("--around", around_,
                      "Time whose seed value is tried first: seconds since 1970, "
@@ -363,7 +391,7 @@ class FindSeedCommand final : public Subcommand {
                          "decimal, not with --all (default: 4294967296, every seed value)")
             ->option_text("SECONDS")
             ->transform(kDecimal)
-            ->check(CLI::Range(std::uint64_t{1}, kSeedValueCount));
+            ->check(decimalRange(1, kSeedValueCount));
     command
         ->add_flag("--all", allSeedValues_,
                    "Search every seed value, from the centre outwards, as without --window; not "
@@ -376,7 +404,7 @@ class FindSeedCommand final : public Subcommand {
                      "this process may run on, at most 1024)")
         ->option_text("N")
         ->transform(kDecimal)
-        ->check(CLI::Range(1u, kMostSearchThreads));
+        ->check(decimalRange(1, kMostSearchThreads));
   }
 
   int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
@@ -448,6 +476,8 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
                           std::string(kSubcommandNames) + ")";
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
       message = unexpectedLine(*app.get_subcommands().front());
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+      message = valueCountLine(*app.get_subcommands().front(), message);
     }
     return usageError(app, err, message);
   }

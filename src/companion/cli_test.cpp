@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -84,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"UnknownInOwnConsole", {"shuffle"}, true, false}),
     [](const auto& info) { return info.param.name; });
 
+// The argument parser's own words for types and rules, which the player never needs to read.
+constexpr std::string_view kParserWords[] = {"UINT",     "TEXT",  "DECIMAL", "Excludes",
+                                             "REQUIRED", " in [", "Value ",  "At Most"};
+
 struct BadUsage {
   std::vector<std::string> arguments;
   std::string command;       // named at the start of the error line
@@ -106,6 +111,8 @@ TEST_P(CommandLineBadUsageTest, ExitsWithStatus2AndOneLine) {
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
   EXPECT_EQ(outcome.err.rfind(GetParam().command + ": ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find(GetParam().mention), std::string::npos) << outcome.err;
+  for (std::string_view parserWord : kParserWords)
+    EXPECT_EQ(outcome.err.find(parserWord), std::string::npos) << outcome.err;
   if (GetParam().pointsAtHelp) {
     EXPECT_NE(outcome.err.find("--help"), std::string::npos) << outcome.err;
   }
@@ -127,13 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"generate", "--seed", "12345"},
                  "ostravale generate",
                  "unknown option --seed: did you mean --seed-value?"},
+        BadUsage{{"verify", "--seedvalue", "3"},
+                 "ostravale verify",
+                 "unknown option --seedvalue: did you mean --seed-value?"},
         BadUsage{{"find-seed", "--thread=3"},
                  "ostravale find-seed",
                  "unknown option --thread: did you mean --threads?"},
         BadUsage{{"spoiler", "--bogus"}, "ostravale spoiler", "unknown option --bogus ("},
         BadUsage{{"genrate"}, "ostravale", "no subcommand genrate: did you mean generate?"},
         BadUsage{{"extract", "nosuch.iso"}, "ostravale extract", "nosuch.iso", false},
-        BadUsage{{"spoiler", "--seed"}, "ostravale spoiler", "--seed"},
+        BadUsage{
+            {"spoiler", "--seed"}, "ostravale spoiler", "--seed needs its value, as in --seed DIR"},
+        BadUsage{{"verify", "--around"},
+                 "ostravale verify",
+                 "--around needs its value, as in --around TIME"},
+        BadUsage{{"generate", "--seed-value", "1", "--seed-value", "2"},
+                 "ostravale generate",
+                 "--seed-value is given more than once"},
         BadUsage{{"spoiler", "--seed", "/nonexistent/folder"}, "ostravale spoiler", "--seed"},
         BadUsage{{"verify", "--json"}, "ostravale verify", "--json"},
         BadUsage{{"verify", "--seed-value", "x"}, "ostravale verify", "--seed-value"},
@@ -151,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadUsage{{"find-seed", "--threads", "-1"}, "ostravale find-seed", "--threads"},
         BadUsage{{"find-seed", "--threads", "0x10"}, "ostravale find-seed", "--threads"},
         BadUsage{{"find-seed", "--threads", "4294967297"}, "ostravale find-seed", "--threads"},
+        BadUsage{{"find-seed", "--threads", "99999999999999999999"},
+                 "ostravale find-seed",
+                 "--threads: 99999999999999999999 is not from 1 to 1024"},
         BadUsage{{"find-seed", "--around=9223372036854775807"}, "ostravale find-seed", "--around"},
         BadUsage{{"find-seed", "--around=-9223372036854775808", "--window", "1"},
                  "ostravale find-seed",
@@ -180,7 +200,7 @@ TEST(CommandLineTest, HelpOfEachSubcommandNamesItsOptions) {
     for (const std::string& option : options)
       EXPECT_NE(outcome.out.find(option), std::string::npos) << command << option;
     // Each value named in words, never by the parser's types and rules.
-    for (const char* parserWord : {"UINT", "TEXT", "DECIMAL", "Excludes", "REQUIRED", " in ["})
+    for (std::string_view parserWord : kParserWords)
       EXPECT_EQ(outcome.out.find(parserWord), std::string::npos) << command << parserWord;
   }
   const Outcome top = run({"--help"});
