@@ -694,24 +694,19 @@ struct DiskFileStore::State {
 
   std::filesystem::path outputPath() const { return outputParent / outputName; }
 
-  // A refusal stands until release(): a run refused the folder never takes it later, when the
-  // run that held it has let it go over a finished seed, to empty the files it has left.
   std::optional<Failure> hold() {
-    if (held) return std::nullopt;
-    if (refusal) return refusal;
-    if (outputAnyCase) {
-      // The first hold takes Seed from the listing that found Clean; a later one looks again.
-      const posix::Entry entry = foundOutput ? *std::exchange(foundOutput, std::nullopt)
-                                             : posix::entryAnyCase(outputParent, outputName);
-      if (entry.problem) return refusal = entry.problem;
-      outputName = entry.name;
-      outputAnyCase = false;
-    }
-    posix::Holding holding =
-        posix::holdFolder(AT_FDCWD, outputPath().string(), fullPath(outputPath()), source->reach());
-    if (!holding.held) return refusal = holding.problem;
-    held = std::move(holding.held);
-    return std::nullopt;
+    return platform_shared::holdUntilRelease(held, refusal, [this]() -> posix::Holding {
+      if (outputAnyCase) {
+        // The first hold takes Seed from the listing that found Clean; a later one looks again.
+        const posix::Entry entry = foundOutput ? *std::exchange(foundOutput, std::nullopt)
+                                               : posix::entryAnyCase(outputParent, outputName);
+        if (entry.problem) return {nullptr, *entry.problem};
+        outputName = entry.name;
+        outputAnyCase = false;
+      }
+      return posix::holdFolder(AT_FDCWD, outputPath().string(), fullPath(outputPath()),
+                               source->reach());
+    });
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,21 @@ inline constexpr std::string_view kReachedNewFile =
     "a file the seed is made from links to the name of its new file";
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";
 inline constexpr std::string_view kOnlyRead = "the Clean folder is only read";
+
+// How a store holds its output folder: from the first write until release(), and a refusal
+// stands until release() too, so that a run refused the folder never takes it later, when the
+// run that held it has let it go over a finished seed, to empty the files it has left. take()
+// holds the folder and gives {held, problem}; it is called only while neither is set.
+template <typename Held, typename Take>
+std::optional<Failure> holdUntilRelease(std::unique_ptr<Held>& held,
+                                        std::optional<Failure>& refusal, Take take) {
+  if (held) return std::nullopt;
+  if (refusal) return refusal;
+  auto holding = take();
+  if (!holding.held) return refusal = std::move(holding.problem);
+  held = std::move(holding.held);
+  return std::nullopt;
+}
 
 // DiskFileStore::locationOf on the full paths of the two folders: "Clean\X013.BIN" and
 // "Seed\X013.BIN" below them, with the system's separator.

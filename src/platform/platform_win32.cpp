@@ -577,15 +577,9 @@ struct DiskFileStore::State {
 
   ~State() { win32::releaseHeld(held); }
 
-  // A refusal stands until release(): a run refused the folder never takes it later, when the
-  // run that held it has let it go over a finished seed, to empty the files it has left.
   std::optional<Failure> hold() {
-    if (held) return std::nullopt;
-    if (refusal) return refusal;
-    win32::Holding holding = win32::holdFolder(output, source->reach());
-    if (!holding.held) return refusal = holding.problem;
-    held = std::move(holding.held);
-    return std::nullopt;
+    return platform_shared::holdUntilRelease(
+        held, refusal, [this] { return win32::holdFolder(output, source->reach()); });
   }
 };
 
