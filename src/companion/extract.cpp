@@ -1,7 +1,10 @@
 #include "companion/extract.h"
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "companion/command_folders.h"
@@ -20,9 +23,29 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// Why the path given cannot be the image, in the words the classic tool uses for a path
+// dropped on it, with what to give instead; none when it is a file, which the image reader judges.
+std::optional<std::string> notAnImageFile(const std::filesystem::path& image) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(image, ec);
+  if (!std::filesystem::exists(status)) {
+    return "no such file: " + fullPath(image) +
+           " (give the disc image: a .cue, .bin, .img or .iso file)";
+  }
+  if (std::filesystem::is_directory(status)) {
+    return fullPath(image) +
+           " is a folder: give the disc image file itself (.cue, .bin, .img or .iso)";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& err) {
+  if (const auto problem = notAnImageFile(options.image)) {
+    err << kExtractLine << *problem << "\n";
+    return kExitBadUsage;
+  }
   DiscImageSource::Opened opened = DiscImageSource::open(options.image);
   if (!opened.source) {
     err << kExtractLine << fullPath(options.image) << ": " << opened.problem << "\n";

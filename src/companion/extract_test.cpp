@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
@@ -108,17 +109,25 @@ TEST_F(ExtractDamageTest, DamagedSectorIsNamedAndItsFileLeftOut) {
   }
 }
 
-// What cannot be opened as an image is bad usage: one line, status 2, no folder made.
+// What is no image file is bad usage: one line naming it and what to give, status 2, no folder
+// made.
 TEST_F(ExtractDamageTest, PathThatIsNoImageIsOneLineAndBadUsage) {
   TempFolder folder;
   test::writeFile(folder.path() / "notes.txt", Bytes(5000, 'x'));
-  for (const char* given : {"notes.txt", "nosuch.iso"}) {
+  std::filesystem::create_directory(folder.path() / "disc");
+  const std::string wanted = ".cue, .bin, .img or .iso";
+  const std::pair<const char*, std::string> cases[] = {
+      {"notes.txt", fullPath(folder.path() / "notes.txt") + ": not a disc image: "},
+      {"nosuch.iso", "no such file: " + fullPath(folder.path() / "nosuch.iso") +
+                         " (give the disc image: a " + wanted + " file)\n"},
+      {"disc", fullPath(folder.path() / "disc") +
+                   " is a folder: give the disc image file itself (" + wanted + ")\n"},
+  };
+  for (const auto& [given, line] : cases) {
     const ExtractOutcome outcome = extract({folder.path() / given, folder.path() / "Clean", false});
     EXPECT_EQ(outcome.status, 2) << given;
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_TRUE(
-        outcome.err.starts_with("ostravale extract: " + fullPath(folder.path() / given) + ": "))
-        << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("ostravale extract: " + line)) << outcome.err;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Clean"));
   }
 }
