@@ -20,10 +20,13 @@ std::string noGameFilesIn(const std::filesystem::path& clean) {
   const bool image = isImageFile(clean);
   const std::string none =
       "none of the 78 game files is " + std::string(image ? "on " : "in ") + fullPath(clean);
-  if (const auto below = image ? std::nullopt : gameFilesBelow(clean)) {
+  if (image) return none + ": give --clean the image of the game's disc";
+  if (const auto below = gameFilesBelow(clean)) {
     return none + ": the game files are in " + fullPath(*below) + ": give that folder to --clean";
   }
-  return none;
+  return none +
+         ": copy them from the disc directly into it, or give --clean the folder that holds "
+         "them";
 }
 
 std::string cleanCannotGive(const std::filesystem::path& clean) {

@@ -58,9 +58,9 @@ FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::files
 // /DATA/X1/X1MARY.BIN, sector 804: ..."), never as a file of a Clean folder.
 std::string unreadableFileLine(const std::filesystem::path& clean, const GameFile& file);
 
-// For clean that holds none of the game files: "none of the 78 game files is in ...", and where
-// they lie one or two folders down (the disc's folder given, not the one that holds them), that
-// folder to give instead.
+// For clean that holds none of the game files: "none of the 78 game files is in ...", and what to
+// do: where they lie one or two folders down (the disc's folder given, not the one that holds
+// them), that folder to give instead, else copy them in; for a disc image, give the game's.
 std::string noGameFilesIn(const std::filesystem::path& clean);
 
 // Whose trouble the game files named above are, when clean cannot give them, and what to do:

@@ -153,12 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
             "the seed in SEED is not to be used: put right what the lines above say "
             "of its files, then run again"},
         // The seed in Seed was not touched: only Clean is blamed.
-        GenerateFailure{"EmptyCleanFolder",
-                        [](const auto& f) {
-                          std::filesystem::remove_all(f / "Clean");
-                          std::filesystem::create_directory(f / "Clean");
-                        },
-                        "", "", "none of the 78 game files is in CLEAN; nothing was written"},
+        GenerateFailure{
+            "EmptyCleanFolder",
+            [](const auto& f) {
+              std::filesystem::remove_all(f / "Clean");
+              std::filesystem::create_directory(f / "Clean");
+            },
+            "", "",
+            "none of the 78 game files is in CLEAN: copy them from the disc directly into it, or "
+            "give --clean the folder that holds them; nothing was written"},
         GenerateFailure{"GameFilesOneFolderDown",
                         [](const auto& f) {
                           std::filesystem::rename(f / "Clean", f / "DATA");

@@ -226,8 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                       IncompleteCase{"CleanFileMissing", "CLEAN/X1MARY.BIN", std::nullopt, 0,
                                      ", not verified ({C}" + kSeparator +
                                          "X1MARY.BIN: cannot read: no such file)"},
-                      IncompleteCase{"NoCleanFiles", "CLEAN/", std::nullopt, 0,
-                                     ", not verified (none of the 78 game files is in {C})"}),
+                      IncompleteCase{
+                          "NoCleanFiles", "CLEAN/", std::nullopt, 0,
+                          ", not verified (none of the 78 game files is in {C}: copy them from the "
+                          "disc directly into it, or give --clean the folder that holds them)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SpoilerTest, CleanFilesAsSeedHaveNoRosterToTell) {

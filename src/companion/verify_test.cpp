@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::remove_all(clean);
                            std::filesystem::create_directory(clean);
                          },
-                         "ostravale CMD: none of the 78 game files is in CLEAN; AFTER\n"},
+                         "ostravale CMD: none of the 78 game files is in CLEAN: copy them from the "
+                         "disc directly "
+                         "into it, or give --clean the folder that holds them; AFTER\n"},
         CleanTroubleCase{"FilesOneFolderDown",
                          [](const auto& clean) {
                            const auto aside = clean.parent_path() / "aside";
