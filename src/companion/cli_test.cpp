@@ -70,6 +70,9 @@ TEST_P(CommandLineConsoleTest, OnlyADoubleClickWithoutArgumentsTellsHowAndWaits)
           "ostravale find-seed", "ostravale --help", "replaces the seed", "ostravale-randomizer"}) {
       EXPECT_NE(outcome.out.find(words), std::string::npos) << words;
     }
+    // Unbroken in a console window of 80 columns, as a new one is on Windows and under Wine.
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
   } else {
     EXPECT_EQ(outcome.status, plain.status);
     EXPECT_EQ(outcome.out, plain.out);
