@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "core/random.h"
 #include "recruit/roster_phases.h"
@@ -78,8 +77,6 @@ class BoxLattice {
   template <typename Found>
   void listBox(Found&& found) {
     orthogonalize();
-    for (std::size_t k = 0; k < n_; ++k)
-      inverse_[k] = basis_[0][k] == 0 ? 0 : 1.0 / static_cast<double>(basis_[0][k]);
     // The centre of the box, in the basis's orthogonal coordinates, and the square of the
     // distance from it to a corner, with room for the rounding of the doubles.
     std::array<double, kMostConstraints> centre{};
@@ -95,6 +92,7 @@ class BoxLattice {
       target_[i] = dot / norm_[i];
     }
     sum_[n_] = {};
+    times_ = 0;
     visit(n_ - 1, radius, found);
   }
 
@@ -167,55 +165,40 @@ class BoxLattice {
     }
   }
 
-  // Every combination of rows level and above within the ball, the rows above fixed; the last row
-  // is taken exactly as often as it stays in the box.
+  // Every combination of rows level and above within the ball, the rows above fixed.
   template <typename Found>
   void visit(std::size_t level, double room, Found& found) {
-    if (level == 0) {
-      listLastRow(found);
-      return;
-    }
     double centre = target_[level];
     for (std::size_t i = level + 1; i < n_; ++i) centre -= mu_[i][level] * chosen_[i];
     const double reach = std::sqrt(std::max(room, 0.0) / norm_[level]);
     const std::int64_t last = floorOf(centre + reach);
     for (std::int64_t times = -floorOf(reach - centre); times <= last; ++times) {
+      if (level == 0) {
+        foundIfInBox(times, found);
+        continue;
+      }
       const auto u = static_cast<double>(times);
       chosen_[level] = u;
-      for (std::size_t k = 0; k < n_; ++k)
-        sum_[level][k] = sum_[level + 1][k] + times * basis_[level][k];
+      if (level > 1) {
+        for (std::size_t k = 0; k < n_; ++k)
+          sum_[level][k] = sum_[level + 1][k] + times * basis_[level][k];
+      } else {
+        times_ = times;
+      }
       visit(level - 1, room - (u - centre) * (u - centre) * norm_[level], found);
     }
   }
 
-  // The points sum_[1] + u * basis_[0] in the box: the bounds of u from each coordinate in
-  // doubles, a step wider than they may round to, then each point checked.
+  // The point of the rows chosen and times the first, when it lies in the box; most lie outside
+  // it already in their first coordinates.
   template <typename Found>
-  void listLastRow(Found& found) const {
-    const Row& start = sum_[1];
-    double first = -std::numeric_limits<double>::infinity();
-    double last = std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < n_ && first <= last; ++k) {
-      const auto below = static_cast<double>(low_[k] - start[k]);
-      const auto above = static_cast<double>(high_[k] - start[k]);
-      if (basis_[0][k] == 0) {
-        if (below > 0 || above < 0) return;
-        continue;
-      }
-      const double a = below * inverse_[k];
-      const double b = above * inverse_[k];
-      first = std::max(first, std::min(a, b) - 1);
-      last = std::min(last, std::max(a, b) + 1);
+  void foundIfInBox(std::int64_t times, Found& found) const {
+    const Row& above = sum_[2];
+    for (std::size_t k = 0; k < n_; ++k) {
+      const std::int64_t coordinate = above[k] + times_ * basis_[1][k] + times * basis_[0][k];
+      if (coordinate < low_[k] || coordinate > high_[k]) return;
     }
-    if (!(first <= last)) return;
-    for (std::int64_t times = -floorOf(-first); times <= floorOf(last); ++times) {
-      bool inBox = true;
-      for (std::size_t k = 0; k < n_ && inBox; ++k) {
-        const std::int64_t coordinate = start[k] + times * basis_[0][k];
-        inBox = coordinate >= low_[k] && coordinate <= high_[k];
-      }
-      if (inBox) found(start[0] + times * basis_[0][0]);
-    }
+    found(above[0] + times_ * basis_[1][0] + times * basis_[0][0]);
   }
 
   // The floor of a value far inside the range of std::int64_t, without a call to the library.
@@ -234,7 +217,7 @@ class BoxLattice {
   Real norm_{};
   Real target_{};
   Real chosen_{};
-  Real inverse_{};
+  std::int64_t times_ = 0;  // of row 1
   std::array<Row, kMostConstraints + 1> sum_{};
 };
 
