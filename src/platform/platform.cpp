@@ -57,6 +57,18 @@ std::string keptLeftoversNotice(const std::vector<std::string>& kept) {
 
 std::string systemReason(int error) { return std::generic_category().message(error); }
 
+WriteResult onlyReadRefusal() {
+  return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(kOnlyRead)};
+}
+
+ReadResult folderProblemRead(const Failure& problem) {
+  return {ReadStatus::CannotOpen, {}, problem.kind, problem.reason};
+}
+
+void noteReachedFile(SourceReach& reach, const FileIdentity& file) {
+  if (!contains(reach.files, file)) reach.files.push_back(file);
+}
+
 std::string tooLarge() {
   return "larger than any game file of the disc (more than " +
          std::to_string(kLargestGameFile >> 20) + " MiB)";
@@ -128,7 +140,7 @@ std::uint32_t clockSeedValue() {
 }
 
 WriteResult GameFileSource::write(std::string_view, std::span<const std::uint8_t>) {
-  return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
+  return platform_shared::onlyReadRefusal();
 }
 
 void StandardConsole::printLine(std::string_view line) {

@@ -638,9 +638,7 @@ std::string SourceFolder::location() const { return state_->opened.location; }
 const std::optional<Failure>& SourceFolder::problem() const { return state_->problem; }
 
 ReadResult SourceFolder::read(std::string_view path) {
-  if (state_->problem) {
-    return {ReadStatus::CannotOpen, {}, state_->problem->kind, state_->problem->reason};
-  }
+  if (state_->problem) return platform_shared::folderProblemRead(*state_->problem);
   const Found file =
       posix::findAnyCase(state_->opened.listing, lastComponent(path), state_->opened.location);
   if (!file.ambiguity.empty()) {
@@ -672,9 +670,8 @@ ReadResult SourceFolder::read(std::string_view path) {
   }
   posix::ReadFile read = posix::readAt(folder, file.name, 0);
   // What a link reached when it was read, should it have changed since the folder was opened.
-  if (type != DT_REG && read.result.status != ReadStatus::CannotOpen &&
-      !contains(state_->reach.files, read.identity)) {
-    state_->reach.files.push_back(read.identity);
+  if (type != DT_REG && read.result.status != ReadStatus::CannotOpen) {
+    platform_shared::noteReachedFile(state_->reach, read.identity);
   }
   return std::move(read.result);
 }
@@ -764,7 +761,7 @@ ReadResult DiskFileStore::read(std::string_view path) {
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto route = routeToolPath(path);
   if (!route || route->folder == ToolFolder::Clean) {
-    return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
+    return platform_shared::onlyReadRefusal();
   }
   if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;

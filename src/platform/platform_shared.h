@@ -62,6 +62,16 @@ inline constexpr std::string_view kReachedNewFile =
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";
 inline constexpr std::string_view kOnlyRead = "the Clean folder is only read";
 
+// A write of Clean, or of a disc image: refused, since the files a seed is made from are only read.
+WriteResult onlyReadRefusal();
+
+// A read from a source folder that could not be opened: every file meets the folder's trouble.
+ReadResult folderProblemRead(const Failure& problem);
+
+// A file the source read through one of its entries, noted with what the source reaches: the
+// entry may lead elsewhere now than when the folder was opened.
+void noteReachedFile(SourceReach& reach, const FileIdentity& file);
+
 // How a store holds its output folder: from the first write until release(), and a refusal
 // stands until release() too, so that a run refused the folder never takes it later, when the
 // run that held it has let it go over a finished seed, to empty the files it has left. take()

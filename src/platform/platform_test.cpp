@@ -138,6 +138,22 @@ TEST_F(DiskFileStoreTest, NewFileIsNeverMadeWhereALinkOfCleanPoints) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at("Seed") / first)));
   EXPECT_FALSE(std::filesystem::exists(at("Seed/X013.BIN")));
 }
+
+// A link of Clean turned to a Seed file after the folder was opened: the file read through it
+// is one the seed is made from, and is not replaced.
+TEST_F(DiskFileStoreTest, FileReadThroughALinkTurnedSinceTheOpeningIsNotReplaced) {
+  writeFile(at("outside.bin"), {1});
+  writeFile(at("Seed/X013.BIN"), {2});
+  std::filesystem::create_symlink(at("outside.bin"), at("Clean/X013.BIN"));
+  store();
+  std::filesystem::remove(at("Clean/X013.BIN"));
+  std::filesystem::create_symlink(at("Seed/X013.BIN"), at("Clean/X013.BIN"));
+  EXPECT_EQ(store().read("Clean\\X013.BIN").bytes, Bytes{2});
+  const WriteResult written = store().write("Seed\\X013.BIN", Bytes{3});
+  EXPECT_EQ(written.status, WriteStatus::CannotOpen);
+  EXPECT_EQ(written.reason, "a file the seed is made from links to it");
+  EXPECT_EQ(readFile(at("Seed/X013.BIN")), Bytes{2});
+}
 #endif
 
 TEST_F(DiskFileStoreTest, NewFileKeepsSpellingGivenAndOtherSpellingsReachIt) {

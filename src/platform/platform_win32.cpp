@@ -550,17 +550,14 @@ std::string SourceFolder::location() const { return state_->location; }
 const std::optional<Failure>& SourceFolder::problem() const { return state_->problem; }
 
 ReadResult SourceFolder::read(std::string_view path) {
-  if (state_->problem) {
-    return {ReadStatus::CannotOpen, {}, state_->problem->kind, state_->problem->reason};
-  }
+  if (state_->problem) return platform_shared::folderProblemRead(*state_->problem);
   const auto name = state_->listing.find(lastComponent(path));
   if (!name) {
     return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, platform_shared::systemReason(ENOENT)};
   }
   win32::FileRead read = win32::readFile(state_->path / *name, true);
-  if (read.result.status != ReadStatus::CannotOpen &&
-      !contains(state_->reach.files, read.identity)) {
-    state_->reach.files.push_back(read.identity);
+  if (read.result.status != ReadStatus::CannotOpen) {
+    platform_shared::noteReachedFile(state_->reach, read.identity);
   }
   return std::move(read.result);
 }
@@ -616,7 +613,7 @@ ReadResult DiskFileStore::read(std::string_view path) {
 WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uint8_t> bytes) {
   const auto route = routeToolPath(path);
   if (!route || route->folder == ToolFolder::Clean) {
-    return {WriteStatus::CannotOpen, FailureKind::Refused, std::string(platform_shared::kOnlyRead)};
+    return platform_shared::onlyReadRefusal();
   }
   if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
