@@ -54,16 +54,21 @@ struct HostileCase {
   int status = 1;               // of the run in the hostile folder
 };
 
-// Every file of folder (links followed) by name, with its bytes; a file larger than any game
+// Every file of folder and of the folders below it (links followed, a few levels down, so that
+// a link around in a loop ends) by its path there, with its bytes; a file larger than any game
 // file by its size alone, so that a huge one is not read into memory by the test.
-Snapshot snapshotOf(const std::filesystem::path& folder) {
-  Snapshot files;
+void snapshotInto(const std::filesystem::path& folder, const std::string& prefix, int levels,
+                  Snapshot& files) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
+    const std::string name = prefix + it->path().filename().string();
     std::error_code unreachable;  // a link that leads nowhere, or around in a loop
+    if (it->is_directory(unreachable)) {
+      if (levels > 0) snapshotInto(it->path(), name + "/", levels - 1, files);
+      continue;
+    }
     if (!it->is_regular_file(unreachable)) continue;
-    const std::string name = it->path().filename().string();
     const std::uintmax_t size = it->file_size();
     if (size > kLargestGameFile) {
       const std::string text = "size " + std::to_string(size);
@@ -72,6 +77,11 @@ Snapshot snapshotOf(const std::filesystem::path& folder) {
       files.emplace(name, test::readFile(it->path()));
     }
   }
+}
+
+Snapshot snapshotOf(const std::filesystem::path& folder) {
+  Snapshot files;
+  snapshotInto(folder, "", 3, files);
   return files;
 }
 
@@ -259,6 +269,44 @@ const HostileCase kHostileCases[] = {
                   std::filesystem::create_symlink("../L", f / "Clean/X1MARY.BIN");
                 },
                 "", "", true, false, 0},
+    // Links in the folders below Clean, and in folders its links reach, are followed too.
+    HostileCase{"LinkInASubfolderOfCleanReachesASeedFile",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directory(f / "Clean/NOTES");
+                  std::filesystem::create_symlink("../../Seed/X013.BIN",
+                                                  f / "Clean/NOTES/README.TXT");
+                },
+                "Seed\\X013.BIN: cannot replace: a file the seed is made from links to it", "X013"},
+    HostileCase{"LinkInAFolderACleanLinkReachesLeadsToASeedFileNotThereYet",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::remove(f / "Seed/X013.BIN");
+                  std::filesystem::create_directory(f / "extras");
+                  std::filesystem::create_directory_symlink("../extras", f / "Clean/EXTRAS");
+                  std::filesystem::create_symlink("../Seed/X013.BIN", f / "extras/X013.BIN");
+                },
+                "Seed\\X013.BIN: cannot replace: a file the seed is made from links to it", ""},
+    // Links among the folders below Clean that lead back up are each looked through once.
+    HostileCase{"SubfolderOfCleanWithLinksBackToItselfAndClean",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directories(f / "Clean/NOTES/OLD");
+                  std::filesystem::create_directory_symlink(".", f / "Clean/NOTES/SELF");
+                  std::filesystem::create_directory_symlink("../..", f / "Clean/NOTES/OLD/UP");
+                },
+                "", "", true, false, 0},
+    // A tree below Clean too deep to look through, as one too large, refuses every output.
+    HostileCase{"CleanTreeTooDeepToLookThrough",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::path deep = f / "Clean";
+                  for (int level = 0; level < 40; ++level) deep /= "D";
+                  std::filesystem::create_directories(deep);
+                },
+                "cannot be checked for links that lead out of it (too deep)", ""},
+    HostileCase{"SubfolderOfCleanThatCannotBeListed",
+                [](const std::filesystem::path& f) {
+                  std::filesystem::create_directory(f / "Clean/PRIVATE");
+                  chmodOrFail(f / "Clean/PRIVATE", 0);
+                },
+                "cannot be checked", "", true, true},
     HostileCase{"SeedFolderIsCleanThroughALink",
                 [](const std::filesystem::path& f) {
                   std::filesystem::remove_all(f / "Seed");

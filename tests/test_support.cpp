@@ -114,10 +114,26 @@ TempFolder::TempFolder() {
   std::filesystem::create_directories(path_);
 }
 
-TempFolder::~TempFolder() {
+namespace {
+
+// The folder and every folder below it (links not followed) opened to their owner again, so
+// that a test that locked one leaves nothing behind.
+void openToOwner(const std::filesystem::path& folder) {
   std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code unseen;
+    if (it->is_directory(unseen) && !it->is_symlink(unseen)) openToOwner(it->path());
+  }
+}
+
+}  // namespace
+
+TempFolder::~TempFolder() {
+  openToOwner(path_);
+  std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
 

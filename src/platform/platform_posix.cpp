@@ -563,6 +563,7 @@ struct SourceFolder::State {
   OpenFolder opened;
   std::optional<Failure> problem;
   SourceReach reach;
+  std::size_t entriesSeen = 0;  // while the links are looked for
 
   void open(const std::filesystem::path& folder, std::string location) {
     opened.location = std::move(location);
@@ -583,24 +584,64 @@ struct SourceFolder::State {
         posix::identityOf(status) != reach.folders.front()) {
       return cannotBeChecked("the path " + opened.location);
     }
-    for (const auto& [name, type] : opened.listing.entries()) {
-      if (type == DT_UNKNOWN &&
-          (::fstatat(opened.folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-           !S_ISLNK(status.st_mode))) {
-        continue;
+    lookThrough(opened.folder.get(), opened.listing, opened.location, walk,
+                platform_shared::kDeepestLookedThrough);
+  }
+
+  // The links among the entries of folder, and of every folder below it or reached by them, each
+  // folder once: what a link in a folder of the source leads to changes what the source reads.
+  // False where something cannot be checked, said in reach.unsure.
+  bool lookThrough(int folder, const posix::Listing& listing, const std::string& location,
+                   posix::LinkWalk& walk, int levelsLeft) {
+    for (const auto& [name, type] : listing.entries()) {
+      const std::string here = location + "/" + name;
+      if (++entriesSeen > platform_shared::kMostEntriesLookedThrough) {
+        reach.unsure = platform_shared::cannotLookThrough(opened.location, "too many entries");
+        return false;
       }
-      if (type != DT_LNK && type != DT_UNKNOWN) continue;
-      const posix::LinkWalk::End reached = walk.follow(opened.folder.get(), name);
-      if (!reached.followed) return cannotBeChecked("the link " + opened.location + "/" + name);
+      unsigned char kind = type;
+      struct stat status {};
+      if (kind == DT_UNKNOWN) {
+        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        kind = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+      }
+      Descriptor below;
+      if (kind == DT_LNK) {
+        posix::LinkWalk::End reached = walk.follow(folder, name);
+        if (!reached.followed) {
+          cannotBeChecked("the link " + here);
+          return false;
+        }
+        below = std::move(reached.folder);
+      } else if (kind == DT_DIR) {
+        below = Descriptor(::openat(folder, name.c_str(),
+                                    posix::kFolderOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!below) {
+          reach.unsure = platform_shared::cannotLookThrough(here, systemReason(posix::lastError()));
+          return false;
+        }
+      }
+      if (!below) continue;  // a file, or a link to one
       // What a link to a folder leads to is read through the source too: nothing is written
       // there either.
-      if (reached.folder) {
-        if (::fstat(reached.folder.get(), &status) != 0) {
-          return cannotBeChecked("the link " + opened.location + "/" + name);
-        }
-        reach.folders.push_back(posix::identityOf(status));
+      if (::fstat(below.get(), &status) != 0) {
+        reach.unsure = platform_shared::cannotLookThrough(here, systemReason(posix::lastError()));
+        return false;
       }
+      if (contains(reach.folders, posix::identityOf(status))) continue;
+      reach.folders.push_back(posix::identityOf(status));
+      posix::Listing inside;
+      if (levelsLeft == 0) {
+        reach.unsure = platform_shared::cannotLookThrough(here, "too deep");
+        return false;
+      }
+      if (auto unlisted = posix::listInto(below.get(), inside)) {
+        reach.unsure = platform_shared::cannotLookThrough(here, unlisted->reason);
+        return false;
+      }
+      if (!lookThrough(below.get(), inside, here, walk, levelsLeft - 1)) return false;
     }
+    return true;
   }
 
   // No output may be written at all.

@@ -57,6 +57,19 @@ std::string keptLeftoversNotice(const std::vector<std::string>& kept);
 
 std::string systemReason(int error);
 
+// How far the links below the source folder are looked for: the folders below it and those its
+// links reach, each once, this many levels down and this many entries in all. A tree beyond it
+// refuses every output, as a link that cannot be followed does.
+inline constexpr int kDeepestLookedThrough = 32;
+inline constexpr std::size_t kMostEntriesLookedThrough = std::size_t{1} << 16;
+
+// Why no output may be written at all: the folder at location cannot be looked through.
+inline Failure cannotLookThrough(const std::string& location, const std::string& why) {
+  return Failure{FailureKind::Refused, "the folder " + location +
+                                           " cannot be checked for links that lead out of it (" +
+                                           why + "): give the seed a folder of the game files"};
+}
+
 inline constexpr std::string_view kReachedNewFile =
     "a file the seed is made from links to the name of its new file";
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";

@@ -481,6 +481,7 @@ struct SourceFolder::State {
   win32::Listing listing;
   std::optional<Failure> problem;
   SourceReach reach;
+  std::size_t entriesSeen = 0;  // while the links are looked for
 
   void open(const std::filesystem::path& given) {
     path = given;
@@ -510,24 +511,58 @@ struct SourceFolder::State {
     path = *finalPath;
     problem = win32::listInto(path, listing);
     if (problem) return;
-    // Every file and folder an entry of the folder reaches, known before anything is written.
-    // Every entry, not only those the system calls links: a link of another system that the
-    // files of this one are shown through (as under Wine) looks like a plain file or folder. An
-    // entry that leads to nothing that can be opened (a link to a name not there yet, a loop)
-    // refuses every output: where it would lead is not checked here.
-    for (const auto& [name, attributes] : listing.entries) {
-      const auto reached = win32::reachedThrough(path / name);
+    lookThrough(path, listing, location, platform_shared::kDeepestLookedThrough);
+  }
+
+  // Every file and folder an entry of the folder reaches, and the entries of every folder below
+  // it or reached by them, each folder once, known before anything is written: what a link in a
+  // folder of the source leads to changes what the source reads. Every entry, not only those the
+  // system calls links: a link of another system that the files of this one are shown through
+  // (as under Wine) looks like a plain file or folder. An entry that leads to nothing that can be
+  // opened (a link to a name not there yet, a loop) refuses every output: where it would lead is
+  // not checked here. False where something cannot be checked, said in reach.unsure.
+  bool lookThrough(const std::filesystem::path& inFolder, const win32::Listing& entries,
+                   const std::string& at, int levelsLeft) {
+    for (const auto& [name, attributes] : entries.entries) {
+      const std::string here = at + "\\" + name;
+      if (++entriesSeen > platform_shared::kMostEntriesLookedThrough) {
+        reach.unsure = platform_shared::cannotLookThrough(location, "too many entries");
+        return false;
+      }
+      const auto reached = win32::reachedThrough(inFolder / name);
       if (!reached) {
         reach.unsure = Failure{FailureKind::Refused,
-                               "the link " + location + "\\" + name +
+                               "the link " + here +
                                    " points at something that cannot be checked: remove the "
                                    "link, or make what it points at"};
-        return;
+        return false;
       }
-      auto& reachedOfItsKind =
-          (reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? reach.folders : reach.files;
-      reachedOfItsKind.push_back(win32::identityOf(*reached));
+      const FileIdentity identity = win32::identityOf(*reached);
+      if ((reached->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        reach.files.push_back(identity);
+        continue;
+      }
+      if (contains(reach.folders, identity)) continue;
+      reach.folders.push_back(identity);
+      if (levelsLeft == 0) {
+        reach.unsure = platform_shared::cannotLookThrough(here, "too deep");
+        return false;
+      }
+      const win32::Handle below = win32::openFolder(inFolder / name, win32::kShareAll);
+      const auto belowPath = below ? win32::finalPathOf(below.get()) : std::nullopt;
+      if (!belowPath) {
+        reach.unsure =
+            platform_shared::cannotLookThrough(here, win32::systemMessage(GetLastError()));
+        return false;
+      }
+      win32::Listing inside;
+      if (auto unlisted = win32::listInto(*belowPath, inside)) {
+        reach.unsure = platform_shared::cannotLookThrough(here, unlisted->reason);
+        return false;
+      }
+      if (!lookThrough(*belowPath, inside, here, levelsLeft - 1)) return false;
     }
+    return true;
   }
 };
 
