@@ -23,6 +23,18 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// What became of the copies an earlier extract left of the files not written, in parentheses:
+// "(the copy already there is from before, ...)", naming the files when not all have one.
+std::string keptLine(const std::vector<std::string>& notWritten,
+                     const std::vector<std::string>& kept) {
+  if (kept.empty()) return "";
+  const bool one = kept.size() == 1;
+  return std::string(one ? " (the copy " : " (the copies ") +
+         (kept == notWritten ? "" : "of " + joined(kept) + " ") + "already there " +
+         (one ? "is from before, left as it was" : "are from before, left as they were") +
+         " and not checked)";
+}
+
 // Why the path given cannot be the image, in the words the classic tool uses for a path
 // dropped on it, with what to give instead; none when it is a file, which the image reader judges.
 std::optional<std::string> notAnImageFile(const std::filesystem::path& image) {
@@ -99,12 +111,9 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
   store.release();
   if (!notWritten.empty()) {
     err << kExtractLine << written << " of the 78 game files written into " << fullPath(options.out)
-        << "; not " << joined(notWritten)
-        << (keptFromBefore.empty()
-                ? std::string()
-                : ", of which the copies already there (" + joined(keptFromBefore) +
-                      ") are from before, left as they were and not checked")
-        << ": make the image again from the disc, or copy those files from it\n";
+        << "; not " << joined(notWritten) << keptLine(notWritten, keptFromBefore)
+        << ": make the image again from the disc, or copy "
+        << (notWritten.size() == 1 ? "that file" : "those files") << " from it\n";
     return kExitFailure;
   }
   out << "78 game files of " << fullPath(options.image) << " in " << fullPath(options.out) << "\n";

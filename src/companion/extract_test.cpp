@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
@@ -70,44 +72,99 @@ INSTANTIATE_TEST_SUITE_P(Images, ExtractTest, ::testing::ValuesIn(fixtures::kWho
 
 class ExtractDamageTest : public ExtractTest {};
 
-// A flipped byte in a sector of X1BTL114: that file is named as the image holds it and left
-// out, every other file is written, the image itself is not touched, and the last line says what
-// was written and what was not: over an earlier extract, that the copy there is the old one.
-TEST_F(ExtractDamageTest, DamagedSectorIsNamedAndItsFileLeftOut) {
-  for (const bool overAnEarlierExtract : {false, true}) {
-    TempFolder folder;
-    const std::filesystem::path clean = folder.path() / "Clean";
-    if (overAnEarlierExtract) {
-      ASSERT_EQ(extract({images_ / "root.iso", clean, false}).status, 0);
+// A flipped byte in a sector of a file: that file is named as the image holds it and left out,
+// every other file is written, the image itself is not touched, and the last line says what was
+// written and what was not: over an earlier extract, that the copy there is the old one.
+struct DamageCase {
+  const char* name;
+  std::vector<std::string_view> damaged;
+  std::vector<std::string_view> earlier;  // the files an earlier extract left in the folder
+  std::string tail;                       // the last line after "77 of the 78 ... into CLEAN"
+};
+
+class ExtractDamagedFilesTest : public ::testing::TestWithParam<DamageCase> {
+ protected:
+  void SetUp() override {
+    const auto images = fixtures::discImagesFolder();
+    if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+    images_ = *images;
+  }
+  std::filesystem::path images_;
+};
+
+TEST_P(ExtractDamagedFilesTest, DamagedSectorIsNamedAndItsFileLeftOut) {
+  TempFolder folder;
+  const std::filesystem::path clean = folder.path() / "Clean";
+  if (!GetParam().earlier.empty()) {
+    ASSERT_EQ(extract({images_ / "root.iso", clean, false}).status, 0);
+    for (std::string_view name : kStagingList) {
+      if (std::find(GetParam().earlier.begin(), GetParam().earlier.end(), name) ==
+          GetParam().earlier.end())
+        std::filesystem::remove(clean / (foldPath(name) + ".BIN"));
     }
-    Bytes image = readFile(images_ / "root-mode1.bin");
-    const Bytes victim = sampleCleanFiles().at("X1BTL114");
+  }
+  const auto before = test::snapshotFolder(clean);
+  Bytes image = readFile(images_ / "root-mode1.bin");
+  for (std::string_view name : GetParam().damaged) {
+    const Bytes victim = sampleCleanFiles().at(std::string(name));
     const auto at = std::search(image.begin(), image.end(), victim.begin(), victim.begin() + 64);
     ASSERT_NE(at, image.end());
     *(at + 32) ^= 0x01;
-    test::writeFile(folder.path() / "game.bin", image);
-    const ExtractOutcome outcome = extract({folder.path() / "game.bin", clean, false});
-    EXPECT_EQ(outcome.status, 1);
-    const std::string named = fullPath(folder.path() / "game.bin");
-    EXPECT_TRUE(outcome.err.starts_with("ostravale extract: " + named + ": /X1BTL114.BIN, sector "))
-        << outcome.err;
-    EXPECT_NE(outcome.err.find("damaged dump: make the image again\n"), std::string::npos);
-    EXPECT_TRUE(outcome.err.ends_with(
-        "\nostravale extract: 77 of the 78 game files written into " + fullPath(clean) +
-        "; not X1BTL114.BIN" +
-        (overAnEarlierExtract ? ", of which the copies already there (X1BTL114.BIN) are from "
-                                "before, left as they were and not checked"
-                              : "") +
-        ": make the image again from the disc, or copy those files from it\n"))
-        << outcome.err;
-    const auto written = test::snapshotFolder(clean);
-    EXPECT_EQ(written.size(), std::size(kStagingList) - (overAnEarlierExtract ? 0 : 1));
-    if (overAnEarlierExtract) {
-      EXPECT_EQ(written.at("X1BTL114.BIN"), victim);
-    }
-    EXPECT_EQ(readFile(folder.path() / "game.bin"), image);
   }
+  test::writeFile(folder.path() / "game.bin", image);
+  const ExtractOutcome outcome = extract({folder.path() / "game.bin", clean, false});
+  EXPECT_EQ(outcome.status, 1);
+  const std::string named = fullPath(folder.path() / "game.bin");
+  EXPECT_TRUE(outcome.err.starts_with("ostravale extract: " + named + ": /" +
+                                      std::string(GetParam().damaged.front()) + ".BIN, sector "))
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("damaged dump: make the image again\n"), std::string::npos);
+  const std::size_t written = std::size(kStagingList) - GetParam().damaged.size();
+  EXPECT_TRUE(outcome.err.ends_with("\nostravale extract: " + std::to_string(written) +
+                                    " of the 78 game files written into " + fullPath(clean) +
+                                    "; not " + GetParam().tail + "\n"))
+      << outcome.err;
+  const auto now = test::snapshotFolder(clean);
+  for (std::string_view name : kStagingList) {
+    const std::string file = foldPath(name) + ".BIN";
+    const bool damaged = std::find(GetParam().damaged.begin(), GetParam().damaged.end(), name) !=
+                         GetParam().damaged.end();
+    if (!damaged) {
+      EXPECT_EQ(now.at(file), sampleCleanFiles().at(std::string(name))) << file;
+    } else if (before.contains(file)) {
+      EXPECT_EQ(now.at(file), before.at(file)) << file;
+    } else {
+      EXPECT_FALSE(now.contains(file)) << file;
+    }
+  }
+  EXPECT_EQ(readFile(folder.path() / "game.bin"), image);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ExtractDamagedFilesTest,
+    ::testing::Values(
+        DamageCase{"IntoAnEmptyFolder",
+                   {"X1BTL114"},
+                   {},
+                   "X1BTL114.BIN: make the image again from the disc, or copy that file from it"},
+        DamageCase{"OverAnEarlierExtract",
+                   {"X1BTL114"},
+                   {"X1BTL114", "X013"},
+                   "X1BTL114.BIN (the copy already there is from before, left as it was and not "
+                   "checked): make the image again from the disc, or copy that file from it"},
+        DamageCase{"TwoFilesOneCopiedBefore",
+                   {"X1BTL114", "X1MARY"},
+                   {"X1MARY"},
+                   "X1BTL114.BIN, X1MARY.BIN (the copy of X1MARY.BIN already there is from "
+                   "before, left as it was and not checked): make the image again from the disc, "
+                   "or copy those files from it"},
+        DamageCase{"TwoFilesBothCopiedBefore",
+                   {"X1BTL114", "X1MARY"},
+                   {"X1BTL114", "X1MARY"},
+                   "X1BTL114.BIN, X1MARY.BIN (the copies already there are from before, left as "
+                   "they were and not checked): make the image again from the disc, or copy those "
+                   "files from it"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What is no image file is bad usage: one line naming it and what to give, status 2, no folder
 // made.
