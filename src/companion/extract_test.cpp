@@ -34,7 +34,9 @@ ExtractOutcome extract(const ExtractOptions& options) {
   return {status, out.str(), err.str()};
 }
 
-class ExtractTest : public ::testing::TestWithParam<fixtures::WholeImage> {
+// A test of the test disc images, skipped where the Linux test build has not made them.
+template <typename Case>
+class ImagesTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const auto images = fixtures::discImagesFolder();
@@ -43,6 +45,8 @@ class ExtractTest : public ::testing::TestWithParam<fixtures::WholeImage> {
   }
   std::filesystem::path images_;
 };
+
+class ExtractTest : public ImagesTest<fixtures::WholeImage> {};
 
 // Every layout and format gives the 78 files byte for byte, named as the disc names them.
 TEST_P(ExtractTest, WritesTheGameFilesAsTheDiscHoldsThem) {
@@ -82,15 +86,7 @@ struct DamageCase {
   std::string tail;                       // the last line after "77 of the 78 ... into CLEAN"
 };
 
-class ExtractDamagedFilesTest : public ::testing::TestWithParam<DamageCase> {
- protected:
-  void SetUp() override {
-    const auto images = fixtures::discImagesFolder();
-    if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
-    images_ = *images;
-  }
-  std::filesystem::path images_;
-};
+class ExtractDamagedFilesTest : public ImagesTest<DamageCase> {};
 
 TEST_P(ExtractDamagedFilesTest, DamagedSectorIsNamedAndItsFileLeftOut) {
   TempFolder folder;
