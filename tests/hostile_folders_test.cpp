@@ -374,19 +374,33 @@ TEST(DeepFolderTest, CleanWhosePathCannotBeResolvedIsStillNeverWritten) {
   EXPECT_EQ(test::readFile(deep / "X013.BIN"), sampleCleanFiles().at("X013"));
 }
 
-// The same folder under a second name that no link shows: a bind mount.
-TEST(BindMountTest, SeedThatIsCleanMountedElsewhereIsNeverWritten) {
+// The same folder under a second name that no link shows: a bind mount, of Clean as Seed or of
+// Seed as a folder inside Clean.
+struct BindMountCase {
+  std::string_view name;
+  std::string_view mounted;  // the folder shown
+  std::string_view at;       // where it is shown too
+};
+
+void PrintTo(const BindMountCase& c, std::ostream* out) { *out << c.name; }
+
+class BindMountTest : public ::testing::TestWithParam<BindMountCase> {};
+
+TEST_P(BindMountTest, SeedThatCleanShowsIsNeverWritten) {
   if (!isRoot()) GTEST_SKIP() << "a bind mount needs root";
   TempFolder folder;
   writeSampleFolder(folder.path());
-  const std::string mount = "mount --bind '" + (folder.path() / "Clean").string() + "' '" +
-                            (folder.path() / "Seed").string() + "' 2>/dev/null";
+  const std::filesystem::path mounted = folder.path() / GetParam().mounted;
+  const std::filesystem::path at = folder.path() / GetParam().at;
+  std::filesystem::create_directories(at);
+  const std::string mount =
+      "mount --bind '" + mounted.string() + "' '" + at.string() + "' 2>/dev/null";
   if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "this machine allows no bind mount";
-  const Snapshot cleanBefore = snapshotFolder(folder.path() / "Clean");
+  const Snapshot cleanBefore = snapshotOf(folder.path() / "Clean");
   RecordingConsole console;
   const int status = runClassic(folder.path(), console);
-  const Snapshot cleanAfter = snapshotFolder(folder.path() / "Clean");
-  (void)std::system(("umount '" + (folder.path() / "Seed").string() + "'").c_str());
+  const Snapshot cleanAfter = snapshotOf(folder.path() / "Clean");
+  (void)std::system(("umount '" + at.string() + "'").c_str());
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(cleanAfter == cleanBefore) << "Clean changed";
   // One line for the folder, which every file met alike.
@@ -394,6 +408,14 @@ TEST(BindMountTest, SeedThatIsCleanMountedElsewhereIsNeverWritten) {
                                                        std::string(kSourceFolderRefusal) +
                                                        ": put that right, then run again."});
 }
+
+const BindMountCase kBindMountCases[] = {
+    {"CleanMountedAsSeed", "Clean", "Seed"},
+    {"SeedMountedInsideClean", "Seed", "Clean/MNT"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mounts, BindMountTest, ::testing::ValuesIn(kBindMountCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace
