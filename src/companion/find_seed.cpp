@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "companion/command_folders.h"
-#include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/search_console.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_rules.h"
 #include "companion/time_text.h"
 #include "core/exit_status.h"
@@ -108,8 +108,9 @@ int runFindSeed(const FindSeedOptions& options, std::ostream& out, std::ostream&
     }
     return kExitFailure;
   }
-  out << seedValueNames(result.seedValue, options.around.has_value()) << "\n";
-  out << "fingerprint " << fingerprint(target) << "\n";
+  for (const std::string& line :
+       foundSeedLines(result.seedValue, options.around.has_value(), target))
+    out << line << "\n";
   return kExitSuccess;
 }
 

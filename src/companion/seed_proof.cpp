@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "companion/fingerprint.h"
 #include "seed/write_places.h"
 
 namespace ostravale {
@@ -72,6 +73,34 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
       verdict.problems.push_back(*it);
   }
   return verdict;
+}
+
+std::vector<std::string> verdictLines(const SeedVerdict& verdict, const GameFiles& seed,
+                                      bool saidWhich) {
+  if (verdict.sound()) {
+    return {"sound: the seed of " + seedValueNames(*verdict.seedValue, saidWhich) +
+            ", fingerprint " + fingerprint(seed)};
+  }
+  std::vector<Problem> problems = verdict.problems;
+  for (std::size_t file : verdict.otherSeedFiles) {
+    problems.push_back({file,
+                        std::nullopt,
+                        {},
+                        {},
+                        "from another seed (the rest is the seed of " +
+                            seedValueNames(*verdict.seedValue, saidWhich) + ")"});
+  }
+  std::sort(problems.begin(), problems.end());
+  std::vector<std::string> lines;
+  for (const Problem& problem : problems) lines.push_back(problemLine(problem));
+  if (verdict.rosterOfNoSeed())
+    lines.emplace_back("no seed value shuffles the roster of this Seed folder");
+  return lines;
+}
+
+std::vector<std::string> foundSeedLines(std::uint32_t seedValue, bool saidWhich,
+                                        const GameFiles& seed) {
+  return {seedValueNames(seedValue, saidWhich), "fingerprint " + fingerprint(seed)};
 }
 
 }  // namespace ostravale

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "companion/game_files.h"
@@ -45,5 +46,17 @@ struct SeedVerdict {
 SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32_t centre,
                       const SearchSettings& settings, std::uint64_t window = kSeedValueCount,
                       std::span<const std::uint32_t> proposed = {});
+
+// verify's verdict on its standard output, a line each: "sound: the seed of seed value N (also
+// M: the same seed), fingerprint F", or else in staging order the rules each file breaks or that
+// it is of another seed, then a line for a roster that no seed value shuffles. saidWhich: the
+// search began at the seed value or time the player gave.
+std::vector<std::string> verdictLines(const SeedVerdict& verdict, const GameFiles& seed,
+                                      bool saidWhich);
+
+// find-seed's answer on its standard output: "seed value N (also M: the same seed)" and
+// "fingerprint F".
+std::vector<std::string> foundSeedLines(std::uint32_t seedValue, bool saidWhich,
+                                        const GameFiles& seed);
 
 }  // namespace ostravale

@@ -172,8 +172,10 @@ class SeedSearch::Candidate final : public FileImage {
   void start(std::uint32_t seedValue) {
     for (std::size_t index : touched_) {
       File& file = files_[index];
-      std::copy(staged_.base[index].begin() + file.first, staged_.base[index].begin() + file.end,
-                file.work.begin() + file.first);
+      const auto first = static_cast<std::ptrdiff_t>(file.first);
+      const auto end = static_cast<std::ptrdiff_t>(file.end);
+      std::copy(staged_.base[index].begin() + first, staged_.base[index].begin() + end,
+                file.work.begin() + first);
       file.touched = false;
     }
     touched_.clear();

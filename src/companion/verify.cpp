@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "companion/command_folders.h"
-#include "companion/fingerprint.h"
 #include "companion/folder_store.h"
 #include "companion/search_console.h"
 #include "companion/seed_proof.h"
@@ -40,24 +39,8 @@ int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err
   progress.wipe();
   if (verdict.searched && !reportThreads(verdict.search, settings.threads, kVerifyLine, err))
     return kExitFailure;
-  if (verdict.sound()) {
-    out << "sound: the seed of " << seedValueNames(*verdict.seedValue, saidWhich)
-        << ", fingerprint " << fingerprint(seed) << "\n";
-    return kExitSuccess;
-  }
-  // In staging order: the rules a file breaks, or that it is a file of another seed.
-  std::vector<Problem> lines = verdict.problems;
-  for (std::size_t file : verdict.otherSeedFiles) {
-    lines.push_back({file,
-                     std::nullopt,
-                     {},
-                     {},
-                     "from another seed (the rest is the seed of " +
-                         seedValueNames(*verdict.seedValue, saidWhich) + ")"});
-  }
-  std::sort(lines.begin(), lines.end());
-  for (const Problem& problem : lines) out << problemLine(problem) << "\n";
-  if (verdict.rosterOfNoSeed()) out << "no seed value shuffles the roster of this Seed folder\n";
+  for (const std::string& line : verdictLines(verdict, seed, saidWhich)) out << line << "\n";
+  if (verdict.sound()) return kExitSuccess;
   out << std::flush;
   if (verdict.seedValue) {
     err << kVerifyLine << "no seed value makes the Seed folder " << fullPath(options.seed)
