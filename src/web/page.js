@@ -24,8 +24,9 @@
       URL.revokeObjectURL(url);
       const call = calls.get(data.id);
       if (!call) return;
-      if (data.progress) {
-        if (call.onProgress) call.onProgress(data.progress.filesRead, data.progress.total);
+      if (data.progress || data.searchProgress) {
+        const {filesRead, total, tried} = data.progress ?? data.searchProgress;
+        if (call.onProgress) call.onProgress(data.progress ? filesRead : tried, total);
         return;
       }
       calls.delete(data.id);
@@ -36,7 +37,7 @@
       } else {
         worker = null;
         started.terminate();
-        call.reject(problemError(['the page met a fault of its own and could not make the seed (' +
+        call.reject(problemError(['the page met a fault of its own and could not ' + call.what + ' (' +
                                   data.fault + '): reload the page and try again']));
       }
     };
@@ -77,33 +78,85 @@
     });
   }
 
-  function seedValueOf(value) {
+  function seedValueOf(value, none = 'or none for the clock\'s') {
     if (value === undefined || value === null) return null;
     if (!Number.isInteger(value) || value < 0 || value >= kSeedValues) {
       throw problemError(['seed value ' + JSON.stringify(value) +
-                          ': give a whole number from 0 to 4294967295, or none for the clock\'s']);
+                          ': give a whole number from 0 to 4294967295, ' + none]);
     }
     return value;
+  }
+
+  function timeOf(value) {
+    if (value === undefined || value === null) return null;
+    if (!Number.isInteger(value)) {
+      throw problemError(['around ' + JSON.stringify(value) + ': give a time in whole seconds since 1970']);
+    }
+    return value;
+  }
+
+  // The newest modification time of the files the browser tells one of, in seconds since 1970:
+  // where find-seed begins, as the companion does with the Seed folder's files.
+  function newestTime(files) {
+    const times = files.filter((file) => file.file && typeof file.file.lastModified === 'number')
+        .map((file) => Math.floor(file.file.lastModified / 1000));
+    return times.length === 0 ? null : Math.max(...times);
+  }
+
+  // One call of the worker: what it is for the fault line, the message without its id.
+  function callWorker(what, message, onProgress) {
+    return new Promise((resolve, reject) => {
+      const id = nextCall++;
+      calls.set(id, {resolve, reject, onProgress, what});
+      if (!worker) worker = startWorker();
+      worker.postMessage({id, ...message});
+    });
   }
 
   // The seed of seedValue (the clock's low 32 bits when none is given) made from the files: a
   // disc image (the .cue with its .bin, or one .bin, .img or .iso) or the 78 game files. Resolves
   // to {seedValue, seedValueLine, source, fingerprint, files, spoiler, zip}; rejects with an Error
   // whose lines are the lines the page shows.
-  function generate({files, seedValue, onProgress} = {}) {
-    return new Promise((resolve, reject) => {
-      const given = givenFiles(files);
-      const value = seedValueOf(seedValue);
-      const id = nextCall++;
-      calls.set(id, {resolve, reject, onProgress});
-      if (!worker) worker = startWorker();
-      worker.postMessage({id, files: given, seedValue: value, madeAt: Math.floor(Date.now() / 1000)});
-    });
+  async function generate({files, seedValue, onProgress} = {}) {
+    return callWorker('make the seed', {
+      kind: 'generate', files: givenFiles(files), seedValue: seedValueOf(seedValue),
+      madeAt: Math.floor(Date.now() / 1000),
+    }, onProgress);
+  }
+
+  // The message of a check of seedFiles, the seed's 78 files, against files, the game files or
+  // disc image as generate takes them.
+  function checkMessage(kind, {files, seedFiles, seedValue, around}) {
+    const seed = givenFiles(seedFiles);
+    return {
+      kind, files: givenFiles(files), seedFiles: seed,
+      seedValue: seedValueOf(seedValue, 'or none to begin at the time'), around: timeOf(around),
+      newest: newestTime(seed),
+    };
+  }
+
+  // verify's verdict: resolves to {sound, seedValue, lines, closing, fingerprint, source}, lines
+  // as the companion writes them; rejects, with the lines the page shows, when the seed cannot
+  // be judged. The search begins at seedValue, else around, else the newest time of seedFiles.
+  async function verify({files, seedFiles, seedValue, around, onProgress} = {}) {
+    return callWorker('check the seed', checkMessage('verify', {files, seedFiles, seedValue, around}),
+                      onProgress);
+  }
+
+  // find-seed's answer: resolves to {seedValue, lines, fingerprint, source}; rejects, with the
+  // lines the page shows, when no seed value makes seedFiles.
+  async function findSeed({files, seedFiles, around, onProgress} = {}) {
+    const found = await callWorker('search the seed values',
+                                   checkMessage('findSeed', {files, seedFiles, around}), onProgress);
+    return {seedValue: found.seedValue, lines: found.lines, fingerprint: found.fingerprint,
+            source: found.source};
   }
 
   window.ostravale = Object.freeze({
     version: $('version').textContent,
     generate,
+    verify,
+    findSeed,
     zipName: (seedValue) => 'ostravale-seed-' + seedValue + '.zip',
     spoilerName: (seedValue) => 'ostravale-seed-' + seedValue + '-spoiler.txt',
   });
@@ -113,18 +166,28 @@
   let given = [];
   let downloads = [];  // object URLs of the shown seed, released when the next one is made
 
-  function showGiven(files) {
-    given = files;
+  let seedGiven = [];
+
+  function givenLine(files, none) {
     const names = files.map((file) => file.name);
-    $('given').textContent = names.length === 0
-        ? 'Nothing given yet.'
+    return names.length === 0
+        ? none
         : 'Given: ' + (names.length > 12
             ? names.slice(0, 10).join(', ') + ' and ' + (names.length - 10) + ' more'
             : names.join(', '));
   }
 
-  function showProblems(lines) {
-    const list = $('problems');
+  function showGiven(files) {
+    given = files;
+    $('given').textContent = givenLine(files, 'Nothing given yet.');
+  }
+
+  function showSeedGiven(files) {
+    seedGiven = files;
+    $('seed-given').textContent = givenLine(files, 'No seed given yet.');
+  }
+
+  function showProblems(lines, list = $('problems')) {
     list.replaceChildren(...lines.map((line) => {
       const item = document.createElement('li');
       item.textContent = line;
@@ -186,6 +249,33 @@
     }
   }
 
+  // verify or find-seed on the seed given, against the game files given above.
+  async function checkSeed(run) {
+    $('check-result').hidden = true;
+    showProblems([], $('check-problems'));
+    for (const id of ['verify-seed', 'find-seed']) $(id).disabled = true;
+    $('check-progress-area').hidden = false;
+    $('check-progress').removeAttribute('value');
+    $('check-progress-text').textContent = 'reading the files';
+    const onProgress = (tried, total) => {
+      $('check-progress').max = total;
+      $('check-progress').value = tried;
+      $('check-progress-text').textContent = 'searching the seed values: ' + tried + ' of ' + total + ' tried';
+    };
+    try {
+      const answer = await run({files: given, seedFiles: seedGiven, onProgress});
+      $('check-lines').textContent = answer.lines.join('\n');
+      $('check-closing').textContent = answer.closing ?? '';
+      $('check-closing').hidden = !answer.closing;
+      $('check-result').hidden = false;
+    } catch (error) {
+      showProblems(error.lines || [String(error.message || error)], $('check-problems'));
+    } finally {
+      for (const id of ['verify-seed', 'find-seed']) $(id).disabled = false;
+      $('check-progress-area').hidden = true;
+    }
+  }
+
   // The files of a drop, folders walked: their entries must be taken before the drop event ends.
   async function droppedFiles(transfer) {
     const entries = Array.from(transfer.items || [], (item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
@@ -208,28 +298,35 @@
     return files;
   }
 
-  const dropArea = $('drop-area');
-  for (const type of ['dragenter', 'dragover']) {
-    dropArea.addEventListener(type, (event) => {
+  function takeDrops(dropArea, show, problems) {
+    for (const type of ['dragenter', 'dragover']) {
+      dropArea.addEventListener(type, (event) => {
+        event.preventDefault();
+        dropArea.classList.add('over');
+      });
+    }
+    dropArea.addEventListener('dragleave', () => dropArea.classList.remove('over'));
+    dropArea.addEventListener('drop', (event) => {
       event.preventDefault();
-      dropArea.classList.add('over');
+      dropArea.classList.remove('over');
+      droppedFiles(event.dataTransfer).then(show, (error) => {
+        showProblems(['the browser could not give the page what was dropped (' + error.message +
+                      '): choose the files instead'], problems);
+      });
     });
   }
-  dropArea.addEventListener('dragleave', () => dropArea.classList.remove('over'));
-  dropArea.addEventListener('drop', (event) => {
-    event.preventDefault();
-    dropArea.classList.remove('over');
-    droppedFiles(event.dataTransfer).then(showGiven, (error) => {
-      showProblems(['the browser could not give the page what was dropped (' + error.message +
-                    '): choose the files instead']);
-    });
-  });
+
+  takeDrops($('drop-area'), showGiven, $('problems'));
+  takeDrops($('seed-drop-area'), showSeedGiven, $('check-problems'));
   // A drop beside the area would open the file in place of the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
   $('choose-files').addEventListener('change', (event) => showGiven(Array.from(event.target.files)));
   $('choose-folder').addEventListener('change', (event) => showGiven(Array.from(event.target.files)));
   $('make-seed').addEventListener('click', makeSeed);
+  $('choose-seed-files').addEventListener('change', (event) => showSeedGiven(Array.from(event.target.files)));
+  $('verify-seed').addEventListener('click', () => checkSeed(verify));
+  $('find-seed').addEventListener('click', () => checkSeed(findSeed));
   // The engine is compiled while the player picks the files.
   if (!worker) worker = startWorker();
   $('seed-value').addEventListener('keydown', (event) => {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "companion/game_files.h"
+#include "web/page_check.h"
 #include "web/page_seed.h"
 #include "web/read_ahead.h"
 
@@ -21,6 +22,7 @@
 EM_JS(int, readGivenBytes, (int id, double offset, std::uint8_t* into, std::size_t size),
       { return Module.readGiven(id, offset, into >>> 0, size >>> 0); });
 EM_JS(void, reportProgress, (int filesRead, int total), { Module.progress(filesRead, total); });
+EM_JS(void, reportSearch, (double tried, double total), { Module.searchProgress(tried, total); });
 
 namespace ostravale {
 namespace {
@@ -49,7 +51,9 @@ class GivenBytes final : public ImageBytes {
 
 struct PageCall {
   std::vector<GivenFile> given;
+  std::vector<GivenFile> seedGiven;  // the seed's files, for a check
   PageSeed seed;
+  PageCheck check;
   std::string seedValueLine;
   std::string lines;  // one a line
   std::vector<std::uint8_t> zip;
@@ -75,12 +79,44 @@ EMSCRIPTEN_KEEPALIVE PageCall* ostravale_call_new() { return new PageCall(); }
 
 EMSCRIPTEN_KEEPALIVE void ostravale_call_delete(PageCall* call) { delete call; }
 
-// File `id` of the worker's, named as given.
-EMSCRIPTEN_KEEPALIVE void ostravale_call_give(PageCall* call, const char* name, double size,
-                                              int id) {
-  call->given.push_back(
-      {name, std::make_shared<ostravale::ReadAhead>(
-                 std::make_unique<ostravale::GivenBytes>(id, static_cast<std::uint64_t>(size)))});
+// File `id` of the worker's, named as given: a game file or image file, or with seedFile set, a
+// file of the seed to check.
+EMSCRIPTEN_KEEPALIVE void ostravale_call_give(PageCall* call, const char* name, double size, int id,
+                                              int seedFile) {
+  (seedFile != 0 ? call->seedGiven : call->given)
+      .push_back(
+          {name, std::make_shared<ostravale::ReadAhead>(std::make_unique<ostravale::GivenBytes>(
+                     id, static_cast<std::uint64_t>(size)))});
+}
+
+// verify's verdict on the seed's files given, or with findSeed set find-seed's answer. Each
+// *Given says whether the value after it is given: the seed value to begin at (verify), the time
+// to begin at, the newest modification time of the seed's files, in seconds since 1970.
+EMSCRIPTEN_KEEPALIVE void ostravale_call_check(PageCall* call, int findSeed, int seedValueGiven,
+                                               std::uint32_t seedValue, int aroundGiven,
+                                               double around, int newestGiven, double newest) {
+  ostravale::CheckStart start;
+  if (seedValueGiven != 0) start.seedValue = seedValue;
+  if (aroundGiven != 0) start.around = static_cast<std::int64_t>(around);
+  if (newestGiven != 0) start.newest = static_cast<std::int64_t>(newest);
+  const auto progress = [](std::uint64_t tried, std::uint64_t total) {
+    reportSearch(static_cast<double>(tried), static_cast<double>(total));
+  };
+  call->check = findSeed != 0
+                    ? ostravale::findGivenSeed(call->given, call->seedGiven, start, progress)
+                    : ostravale::verifyGivenSeed(call->given, call->seedGiven, start, progress);
+  for (const std::string& line : call->check.lines) call->lines += line + "\n";
+}
+
+// 0: no verdict (the lines say why), 1: judged, not sound, 2: sound (verify) or found
+// (find-seed).
+EMSCRIPTEN_KEEPALIVE int ostravale_call_verdict(const PageCall* call) {
+  return call->check.sound ? 2 : call->check.judged ? 1 : 0;
+}
+
+// The seed value of the verdict, or -1 without one.
+EMSCRIPTEN_KEEPALIVE double ostravale_call_check_seed_value(const PageCall* call) {
+  return call->check.seedValue ? static_cast<double>(*call->check.seedValue) : -1;
 }
 
 // The seed of seedValue, or where none is given, of the clock's low 32 bits as the classic tool
@@ -109,8 +145,9 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t ostravale_call_seed_value(const PageCall* cal
   return call->seed.seedValue;
 }
 
-// 0: the seed value line, 1: where the game files came from, 2: the problem lines, 3: the
-// fingerprint, 4: the spoiler log.
+// 0: the seed value line, 1: where the game files came from, 2: the problem lines (or a check's
+// lines), 3: the fingerprint, 4: the spoiler log; of a check, 5: where the game files came from,
+// 6: the fingerprint, 7: the closing line.
 EMSCRIPTEN_KEEPALIVE const char* ostravale_call_text(const PageCall* call, int which) {
   switch (which) {
     case 0:
@@ -123,6 +160,12 @@ EMSCRIPTEN_KEEPALIVE const char* ostravale_call_text(const PageCall* call, int w
       return call->seed.fingerprint.c_str();
     case 4:
       return call->seed.spoiler.c_str();
+    case 5:
+      return call->check.source.c_str();
+    case 6:
+      return call->check.fingerprint.c_str();
+    case 7:
+      return call->check.closing.c_str();
     default:
       return "";
   }

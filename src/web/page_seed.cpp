@@ -130,6 +130,59 @@ class GivenGameFiles final : public FileStore {
   const std::vector<GivenFile>& given_;
 };
 
+}  // namespace
+
+std::unique_ptr<FileStore> givenGameFiles(const std::vector<GivenFile>& given) {
+  return std::make_unique<GivenGameFiles>(given);
+}
+
+GivenClean chooseClean(const std::vector<GivenFile>& given) {
+  GivenClean chosen;
+  std::vector<const GivenFile*> sheets;
+  bool gameFiles = false;
+  for (const GivenFile& file : given) {
+    if (hasExtension(file.name, ".cue")) sheets.push_back(&file);
+    if (isGameFileName(file.name)) gameFiles = true;
+  }
+  if (sheets.size() > 1) {
+    chosen.problem = "two cue sheets, " + sheets[0]->name + " and " + sheets[1]->name +
+                     ": give the page one disc image";
+    return chosen;
+  }
+  if (sheets.empty() && gameFiles) {
+    chosen.store = givenGameFiles(given);
+    std::size_t count = 0;
+    for (std::string_view name : kStagingList) {
+      count += std::any_of(given.begin(), given.end(), [&](const GivenFile& file) {
+        return foldPath(file.name) == foldPath(displayName(name));
+      });
+    }
+    chosen.source = (count == std::size(kStagingList) ? "the" : std::to_string(count) + " of the") +
+                    std::string(" 78 game files given");
+    return chosen;
+  }
+  if (sheets.empty() && given.size() != 1) {
+    chosen.problem = given.empty() ? std::string(kGiveLine)
+                                   : "no cue sheet and no game file among the " +
+                                         counted(given.size(), "file", "files") +
+                                         " given: " + std::string(kGiveLine);
+    return chosen;
+  }
+  const GivenFile& first = sheets.empty() ? given.front() : *sheets.front();
+  GivenImageFiles files(given, first);
+  OpenedDiscImage opened = openDiscImage(files);
+  if (!opened.image) {
+    chosen.problem = first.name + ": " + opened.problem;
+    return chosen;
+  }
+  chosen.name = first.name;
+  chosen.source = first.name + ", " + opened.image->format();
+  chosen.store = std::move(opened.image);
+  return chosen;
+}
+
+namespace {
+
 // Clean is read from what the player gave, Seed is held in memory: the page hands the seed back
 // as a download, and nothing is written anywhere else.
 class PageStore final : public FileStore {
@@ -185,59 +238,6 @@ class PageConsole final : public Console {
   std::vector<std::string>& lines_;
 };
 
-// What the game files are read from, or why the files given name none.
-struct ChosenSource {
-  std::unique_ptr<FileStore> store;
-  std::string name;    // how lines name it: the image's file name, or "" for the files given
-  std::string source;  // PageSeed::source
-  std::string problem;
-};
-
-ChosenSource chooseSource(const std::vector<GivenFile>& given) {
-  ChosenSource chosen;
-  std::vector<const GivenFile*> sheets;
-  bool gameFiles = false;
-  for (const GivenFile& file : given) {
-    if (hasExtension(file.name, ".cue")) sheets.push_back(&file);
-    if (isGameFileName(file.name)) gameFiles = true;
-  }
-  if (sheets.size() > 1) {
-    chosen.problem = "two cue sheets, " + sheets[0]->name + " and " + sheets[1]->name +
-                     ": give the page one disc image";
-    return chosen;
-  }
-  if (sheets.empty() && gameFiles) {
-    chosen.store = std::make_unique<GivenGameFiles>(given);
-    std::size_t count = 0;
-    for (std::string_view name : kStagingList) {
-      count += std::any_of(given.begin(), given.end(), [&](const GivenFile& file) {
-        return foldPath(file.name) == foldPath(displayName(name));
-      });
-    }
-    chosen.source = (count == std::size(kStagingList) ? "the" : std::to_string(count) + " of the") +
-                    std::string(" 78 game files given");
-    return chosen;
-  }
-  if (sheets.empty() && given.size() != 1) {
-    chosen.problem = given.empty() ? std::string(kGiveLine)
-                                   : "no cue sheet and no game file among the " +
-                                         counted(given.size(), "file", "files") +
-                                         " given: " + std::string(kGiveLine);
-    return chosen;
-  }
-  const GivenFile& first = sheets.empty() ? given.front() : *sheets.front();
-  GivenImageFiles files(given, first);
-  OpenedDiscImage opened = openDiscImage(files);
-  if (!opened.image) {
-    chosen.problem = first.name + ": " + opened.problem;
-    return chosen;
-  }
-  chosen.name = first.name;
-  chosen.source = first.name + ", " + opened.image->format();
-  chosen.store = std::move(opened.image);
-  return chosen;
-}
-
 // The last line of a run that made no whole seed, as the companion's: whose trouble it is, and
 // what to do. imageName is "" for the game files given one by one.
 std::string failureLine(const StagingOutcome& staging, const PatchReport& report,
@@ -267,7 +267,7 @@ PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedVal
                       const PageProgress& progress) {
   PageSeed page;
   page.seedValue = seedValue;
-  ChosenSource chosen = chooseSource(given);
+  GivenClean chosen = chooseClean(given);
   if (!chosen.store) {
     page.lines.push_back(chosen.problem);
     return page;

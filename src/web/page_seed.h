@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/disc_image.h"
+#include "core/file_store.h"
 #include "web/stored_zip.h"
 
 // What the web page does with the files a player gives it: the same run as both tools, with the
@@ -36,6 +37,22 @@ struct PageSeed {
   std::vector<SeedFile> files;  // the 78, in the order the tool stages them
   std::string spoiler;          // the spoiler log
 };
+
+// What the game files are read from, or why the files given name none.
+struct GivenClean {
+  std::unique_ptr<FileStore> store;  // reads the tool's paths in Clean
+  std::string name;    // how lines name it: the image's file name, or "" for the files given
+  std::string source;  // PageSeed::source
+  std::string problem;
+};
+
+// The game files among the files given: a cue sheet with the files it names, one raw or ISO 9660
+// image, or the 78 game files (other files beside them are left alone).
+GivenClean chooseClean(const std::vector<GivenFile>& given);
+
+// The 78 game files (or a seed's) given one by one, each found by its name whatever the letter
+// case, in whichever folder of the tool's paths is asked for; they are only read.
+std::unique_ptr<FileStore> givenGameFiles(const std::vector<GivenFile>& given);
 
 // Called as the run reads the game files: how many of the 78 it has read.
 using PageProgress = std::function<void(std::size_t filesRead, std::size_t total)>;

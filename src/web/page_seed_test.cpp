@@ -19,24 +19,12 @@
 #include "core/tool_paths.h"
 #include "tests/disc_fixtures.h"
 #include "tests/sample_clean.h"
+#include "web/page_test_support.h"
 
 namespace ostravale {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-GivenFile givenFile(std::string name, Bytes bytes) {
-  MemoryImageFiles files(name, std::move(bytes));
-  return {std::move(name), std::shared_ptr<ImageBytes>(files.openFirst().bytes.release())};
-}
-
-// The sample Clean files as a player drops them, in the spelling of the sample folder.
-std::vector<GivenFile> sampleFilesGiven() {
-  std::vector<GivenFile> files;
-  for (const auto& [name, bytes] : sampleCleanFiles())
-    files.push_back(givenFile(sampleFileName(name), bytes));
-  return files;
-}
 
 Bytes readWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

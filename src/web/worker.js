@@ -22,6 +22,7 @@ const engineReady = OstravaleEngine({
     }
   },
   progress() {},
+  searchProgress() {},
 });
 
 function text(engine, call, which) {
@@ -32,40 +33,76 @@ function copied(engine, pointer, size) {
   return engine.HEAPU8.slice(pointer >>> 0, (pointer >>> 0) + size);
 }
 
-function run(engine, {id, files, seedValue, madeAt}) {
-  given = files.map((file) => file.bytes ?? file.file);
+// The files of a call handed to the engine, numbered as `given` holds them: the game files or
+// image, then the seed's files of a check.
+function giveFiles(engine, call, files, seedFiles = []) {
+  given = [...files, ...seedFiles].map((file) => file.bytes ?? file.file);
+  [...files.map((file) => [file, 0]), ...seedFiles.map((file) => [file, 1])].forEach(([file, seed], index) => {
+    const size = file.bytes ? file.bytes.length : file.file.size;
+    engine.ccall('ostravale_call_give', null, ['number', 'string', 'number', 'number', 'number'],
+                 [call, file.name, size, index, seed]);
+  });
+}
+
+function lines(engine, call) {
+  return text(engine, call, 2).split('\n').filter((line) => line !== '');
+}
+
+function generate(engine, call, {id, files, seedValue, madeAt}) {
   engine.progress = (filesRead, total) => postMessage({id, progress: {filesRead, total}});
+  giveFiles(engine, call, files);
+  engine._ostravale_call_run(call, seedValue === null ? 0 : 1, seedValue ?? 0, madeAt);
+  if (!engine._ostravale_call_made(call)) {
+    postMessage({id, problem: {lines: lines(engine, call)}});
+    return;
+  }
+  const seedFiles = [];
+  for (let i = 0; i < engine._ostravale_call_file_count(call); ++i) {
+    seedFiles.push({
+      name: engine.UTF8ToString(engine._ostravale_call_file_name(call, i)),
+      bytes: copied(engine, engine._ostravale_call_file_bytes(call, i),
+                    engine._ostravale_call_file_size(call, i)),
+    });
+  }
+  const result = {
+    seedValue: engine._ostravale_call_seed_value(call) >>> 0,
+    seedValueLine: text(engine, call, 0),
+    source: text(engine, call, 1),
+    fingerprint: text(engine, call, 3),
+    files: seedFiles,
+    spoiler: text(engine, call, 4),
+    zip: copied(engine, engine._ostravale_call_zip_bytes(call), engine._ostravale_call_zip_size(call)),
+  };
+  postMessage({id, result}, [result.zip.buffer, ...seedFiles.map((file) => file.bytes.buffer)]);
+}
+
+// verify's verdict or find-seed's answer. A value not given is null.
+function check(engine, call, {id, kind, files, seedFiles, seedValue, around, newest}) {
+  engine.searchProgress = (tried, total) => postMessage({id, searchProgress: {tried, total}});
+  giveFiles(engine, call, files, seedFiles);
+  engine._ostravale_call_check(call, kind === 'findSeed' ? 1 : 0, seedValue === null ? 0 : 1,
+                               seedValue ?? 0, around === null ? 0 : 1, around ?? 0,
+                               newest === null ? 0 : 1, newest ?? 0);
+  const verdict = engine._ostravale_call_verdict(call);
+  if (verdict === 0) {
+    postMessage({id, problem: {lines: lines(engine, call)}});
+    return;
+  }
+  const value = engine._ostravale_call_check_seed_value(call);
+  postMessage({id, result: {
+    sound: verdict === 2,
+    seedValue: value < 0 ? null : value,
+    lines: lines(engine, call),
+    closing: text(engine, call, 7),
+    fingerprint: text(engine, call, 6),
+    source: text(engine, call, 5),
+  }});
+}
+
+function run(engine, data) {
   const call = engine._ostravale_call_new();
   try {
-    files.forEach((file, index) => {
-      const size = file.bytes ? file.bytes.length : file.file.size;
-      engine.ccall('ostravale_call_give', null, ['number', 'string', 'number', 'number'],
-                   [call, file.name, size, index]);
-    });
-    engine._ostravale_call_run(call, seedValue === null ? 0 : 1, seedValue ?? 0, madeAt);
-    const lines = text(engine, call, 2).split('\n').filter((line) => line !== '');
-    if (!engine._ostravale_call_made(call)) {
-      postMessage({id, problem: {lines}});
-      return;
-    }
-    const seedFiles = [];
-    for (let i = 0; i < engine._ostravale_call_file_count(call); ++i) {
-      seedFiles.push({
-        name: engine.UTF8ToString(engine._ostravale_call_file_name(call, i)),
-        bytes: copied(engine, engine._ostravale_call_file_bytes(call, i),
-                      engine._ostravale_call_file_size(call, i)),
-      });
-    }
-    const result = {
-      seedValue: engine._ostravale_call_seed_value(call) >>> 0,
-      seedValueLine: text(engine, call, 0),
-      source: text(engine, call, 1),
-      fingerprint: text(engine, call, 3),
-      files: seedFiles,
-      spoiler: text(engine, call, 4),
-      zip: copied(engine, engine._ostravale_call_zip_bytes(call), engine._ostravale_call_zip_size(call)),
-    };
-    postMessage({id, result}, [result.zip.buffer, ...seedFiles.map((file) => file.bytes.buffer)]);
+    (data.kind === 'generate' ? generate : check)(engine, call, data);
   } finally {
     engine._ostravale_call_delete(call);
     given = [];

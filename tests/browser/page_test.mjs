@@ -1,6 +1,8 @@
 // The web page opened from disk in headless Chromium, against the Linux build: the seed of seed
 // value 42 from a disc image and from the 78 game files, byte for byte; the lines of a damaged
-// image and of missing files; no request leaving the page, nothing in the browser's console.
+// image and of missing files; verify's verdict and find-seed's answer on a seed of the Linux
+// build's, whole and with a file of another seed; no request leaving the page, nothing in the
+// browser's console.
 // Reports the page's size and its time to make a seed from an image against `ostravale
 // generate` of the same image as a whole process.
 //
@@ -115,9 +117,9 @@ async function giveAndMake(files, seedValue) {
   await page.waitForSelector('#make-seed:enabled');
 }
 
-async function shownProblems() {
-  if (await page.isHidden('#problems')) return [];
-  return page.$$eval('#problems li', (items) => items.map((item) => item.textContent));
+async function shownProblems(list = '#problems') {
+  if (await page.isHidden(list)) return [];
+  return page.$$eval(`${list} li`, (items) => items.map((item) => item.textContent));
 }
 
 async function download(selector) {
@@ -296,6 +298,85 @@ for (const c of problemCases) {
   });
 }
 
+// What the Linux companion says of a Seed folder: its standard output, a line each.
+function linuxCheck(command, clean, seedFolder) {
+  const run = spawnSync(ostravale, [command, '--clean', clean, '--seed', seedFolder], {encoding: 'utf8'});
+  return {status: run.status, lines: run.stdout.split('\n').filter(Boolean)};
+}
+
+async function checkWithControls(button) {
+  await page.click(button);
+  await page.waitForSelector(`${button}:enabled`);
+  return {
+    lines: (await page.textContent('#check-lines')).split('\n'),
+    closing: await page.textContent('#check-closing'),
+    problems: await shownProblems('#check-problems'),
+    shown: await page.isVisible('#check-result'),
+  };
+}
+
+test('a seed of the Linux build checked with the controls: verify and find-seed say what the companion says', async () => {
+  const linux = linuxSeed(cue, 42, 'check-42');
+  assert.equal(linux.status, 0, linux.lines.join('\n'));
+  const seedFolder = path.join(work, 'check-42', 'Seed');
+  await page.setInputFiles('#choose-files', [cue, bin]);
+  await page.setInputFiles('#choose-seed-files', fs.readdirSync(seedFolder).map((name) => path.join(seedFolder, name)));
+
+  const verified = linuxCheck('verify', cue, seedFolder);
+  assert.equal(verified.status, 0);
+  assert.deepEqual(verified.lines, [`sound: the seed of seed value 42 (also 2147483690: the same seed), fingerprint ${linux.fingerprint}`]);
+  const pageVerified = await checkWithControls('#verify-seed');
+  assert.deepEqual(pageVerified.problems, []);
+  assert.deepEqual(pageVerified.lines, verified.lines);
+  assert.ok(pageVerified.shown && pageVerified.closing === '');
+
+  const found = linuxCheck('find-seed', cue, seedFolder);
+  assert.equal(found.status, 0);
+  assert.deepEqual(found.lines, ['seed value 42 (also 2147483690: the same seed)', `fingerprint ${linux.fingerprint}`]);
+  assert.deepEqual((await checkWithControls('#find-seed')).lines, found.lines);
+});
+
+test('a file of another seed is named as the Linux verify names it, and the search shows its progress', async () => {
+  const base = linuxSeed(cue, 42, 'transplant-42');
+  const other = linuxSeed(cue, 7, 'transplant-7');
+  assert.equal(base.status, 0);
+  assert.equal(other.status, 0);
+  const seedFolder = path.join(work, 'transplant-42', 'Seed');
+  fs.writeFileSync(path.join(seedFolder, 'X013.BIN'), other.files.get('X013.BIN'));
+  const verified = linuxCheck('verify', cue, seedFolder);
+  assert.equal(verified.status, 1);
+  assert.deepEqual(verified.lines, ['X013.BIN: from another seed (the rest is the seed of seed value 42 (also 2147483690: the same seed))']);
+  assert.equal(linuxCheck('find-seed', cue, seedFolder).status, 1);
+
+  const seedFiles = fs.readdirSync(seedFolder).map((name) => path.join(seedFolder, name));
+  await page.setInputFiles('#choose-files', [cue, bin]);
+  await page.setInputFiles('#choose-seed-files', seedFiles);
+  const checked = await page.evaluate(async () => {
+    const files = Array.from(document.getElementById('choose-files').files);
+    const seedFiles = Array.from(document.getElementById('choose-seed-files').files);
+    const progress = [];
+    const verdict = await window.ostravale.verify({files, seedFiles, onProgress: (tried, total) => progress.push([tried, total])});
+    const found = await window.ostravale.findSeed({files, seedFiles}).then(() => null, (error) => error.lines);
+    return {verdict, progress, found};
+  });
+  assert.equal(checked.verdict.sound, false);
+  // Of the twins, the one nearest the files' time, which the lines name second.
+  assert.equal(checked.verdict.seedValue % 2 ** 31, 42);
+  assert.deepEqual(checked.verdict.lines, verified.lines);
+  assert.equal(checked.verdict.closing, 'no seed value makes the seed\'s files given: the files named differ from the seed ' +
+                                        'of seed value 42 (also 2147483690: the same seed); 1 problem in the seed\'s files ' +
+                                        'given: the seed is not to be used; make it again');
+  // Every seed value was searched, and the page heard of it as the search went.
+  assert.ok(checked.progress.length > 1, `${checked.progress.length} progress calls`);
+  assert.deepEqual(checked.progress.at(-1), [2 ** 31, 2 ** 31]);
+  assert.deepEqual(checked.found, ['no seed value makes the seed\'s files given from the game files given: it was made ' +
+                                   'from other files, or changed since']);
+  // The controls show the same lines.
+  const shown = await checkWithControls('#verify-seed');
+  assert.deepEqual(shown.lines, verified.lines);
+  assert.equal(shown.closing, checked.verdict.closing);
+});
+
 test('the page\'s policy refuses any connection, from the page and from its worker', async () => {
   const refused = () => new Promise((resolve) => {
     self.addEventListener('securitypolicyviolation', (event) => resolve(event.effectiveDirective));
@@ -356,6 +437,44 @@ test('generate from an image, against the Linux ostravale generate as a whole pr
               'times (aimed at: at most 2)');
   console.log(`the first seed of a page just opened, median of ${coldTimes.length}: ${coldTime.toFixed(1)} ms ` +
               `(${(coldTime / linuxTime).toFixed(2)} times)`);
+});
+
+// The seed folders of the check tests above: the whole seed of 42, and one with x013 of seed 7,
+// which only a search of every seed value tells from the rest.
+test('verify and find-seed from an image, against the Linux companion as a whole process', async () => {
+  const runs = Math.min(Number(options.runs), 5);
+  const median = (times) => times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
+  const timeLinux = (command, seedFolder) => {
+    const start = process.hrtime.bigint();
+    spawnSync(timedOstravale, [command, '--clean', cue, '--seed', seedFolder]);
+    return Number(process.hrtime.bigint() - start) / 1e6;
+  };
+  await page.setInputFiles('#choose-files', [cue, bin]);
+  for (const [what, folder, calls] of [
+    ['the whole seed of 42', 'check-42', [['verify', 'verify'], ['findSeed', 'find-seed']]],
+    ['x013 of another seed: every seed value searched', 'transplant-42', [['verify', 'verify']]],
+  ]) {
+    const seedFolder = path.join(work, folder, 'Seed');
+    await page.setInputFiles('#choose-seed-files', fs.readdirSync(seedFolder).map((name) => path.join(seedFolder, name)));
+    for (const [member, command] of calls) {
+      const pageTimes = [];
+      const linuxTimes = [];
+      for (let i = 0; i < runs; ++i) {
+        pageTimes.push(await page.evaluate(async (member) => {
+          const files = Array.from(document.getElementById('choose-files').files);
+          const seedFiles = Array.from(document.getElementById('choose-seed-files').files);
+          const start = performance.now();
+          await window.ostravale[member]({files, seedFiles}).catch(() => {});
+          return performance.now() - start;
+        }, member));
+        linuxTimes.push(timeLinux(command, seedFolder));
+      }
+      const pageTime = median(pageTimes);
+      const linuxTime = median(linuxTimes);
+      console.log(`${member} of ${what}, median of ${runs}: the page ${pageTime.toFixed(1)} ms, ` +
+                  `${timedOstravale} ${command} ${linuxTime.toFixed(1)} ms: ${(pageTime / linuxTime).toFixed(2)} times`);
+    }
+  }
 });
 
 // Last, so that every request of the tests above is seen.
