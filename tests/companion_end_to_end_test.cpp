@@ -140,7 +140,7 @@ const Damage kDamages[] = {
        EXPECT_EQ(ostravale(other.path(), "generate --seed-value 654321").status, 0);
        // Rewritten, not copied: the Windows runtime's copy_file fails on an existing file.
        writeFile(folder / "Seed" / "X033.BIN", readFile(other.path() / "Seed" / "X033.BIN"));
-       return std::string("X033.BIN ");
+       return std::string("X033.BIN: from another seed (the rest is the seed of seed value ");
      }},
 };
 

@@ -35,6 +35,7 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
                       std::span<const std::uint32_t> proposed) {
   SeedVerdict verdict;
   std::optional<Nearest> nearest;
+  std::optional<std::vector<Problem>> rules;  // the rule checks, once made
   if (wholeFileProblems(clean, seed, possibleWritePlaces()).empty()) {
     const SeedSearch search(clean, seed);
     for (std::uint32_t seedValue : proposed) {
@@ -49,23 +50,34 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
         return verdict;
       }
       if (verdict.search.end != SearchEnd::NoneMatched) return verdict;
+      // The roster scan and the code pairs each name a seed the folder may have been made as:
+      // a file changed since then is told by the one nearest to the folder. A folder that
+      // keeps every rule has no file out of place, only a roster that no seed value shuffles.
       if (verdict.search.rosterSeedValue)
         consider(search, *verdict.search.rosterSeedValue, nearest);
+      rules = verifySeed(clean, seed);
+      if (!rules->empty()) {
+        for (std::uint32_t seedValue : search.codePairSeedValues(centre, window))
+          consider(search, seedValue, nearest);
+      }
     }
   }
-  const std::vector<Problem> broken = verifySeed(clean, seed);
+  const std::vector<Problem> broken = rules ? std::move(*rules) : verifySeed(clean, seed);
   if (!nearest) {
     verdict.problems = broken;
     verdict.rulesHold = broken.empty();
     return verdict;
   }
   verdict.seedValue = nearest->seedValue;
+  const std::vector<std::size_t> strayed = filesChangedWhereNoRunWrites(clean, seed);
   for (std::size_t file : nearest->differing) {
-    // A file that breaks a rule of its own, a byte no run writes, is told by what it breaks.
+    // A file with a byte no run writes is told by the rules it breaks; any other that differs
+    // from the nearest seed is a whole file of another seed, whose rule lines would only blame
+    // the files it no longer fits.
     const auto first = std::find_if(broken.begin(), broken.end(), [file](const Problem& problem) {
       return problem.file == file;
     });
-    if (first == broken.end()) {
+    if (first == broken.end() || !std::binary_search(strayed.begin(), strayed.end(), file)) {
       verdict.otherSeedFiles.push_back(file);
       continue;
     }

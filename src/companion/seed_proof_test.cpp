@@ -11,7 +11,6 @@
 #include "companion/search_console.h"
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
-#include "recruit/recruit_substitutions.h"
 #include "seed/run_seed.h"
 #include "seed/staging.h"
 #include "tests/sample_clean.h"
@@ -61,28 +60,14 @@ std::vector<std::size_t> filesThatDifferBetween100And200() {
   return files;
 }
 
-// True when the file holds a scenario byte that names the character of a join position.
-bool namesAJoinPosition(std::size_t file) {
-  return std::any_of(std::begin(kRecruitSubstitutions), std::end(kRecruitSubstitutions),
-                     [file](const RecruitSubstitution& row) {
-                       return row.source.kind == SourceKind::Position &&
-                              row.file == kStagingList[file];
-                     });
-}
-
-// The verdict holds the folder for the seed of 200 and names the one file that is not of it: by
-// the rules it breaks on its own, or else as a file of another seed.
+// The verdict holds the folder for the seed of 200 and names the one file that is not of it, as
+// a file of another seed: its rule lines would blame the files it no longer fits.
 void expectOnlyFileNamed(const SeedVerdict& verdict, std::size_t file) {
   EXPECT_FALSE(verdict.sound());
   EXPECT_EQ(verdict.seedValue, 200u);
-  for (const Problem& problem : verdict.problems)
-    EXPECT_EQ(problem.file, file) << problemLine(problem);
-  if (verdict.problems.empty()) {
-    EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{file});
-  } else {
-    EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{});
-  }
-  EXPECT_EQ(verdict.problemCount(), std::max<std::size_t>(verdict.problems.size(), 1));
+  for (const Problem& problem : verdict.problems) ADD_FAILURE() << problemLine(problem);
+  EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{file});
+  EXPECT_EQ(verdict.problemCount(), 1u);
 }
 
 class TransplantTest : public ::testing::TestWithParam<std::size_t> {};
@@ -99,12 +84,9 @@ TEST_P(TransplantTest, FileOfAnotherSeedIsNamed) {
   const GameFiles clean = GameFiles::read(store, "Clean");
   const GameFiles seed = GameFiles::read(store, "Seed");
 
-  const SeedVerdict scanned = judgeSeed(clean, seed, 200, proofSettings(), std::uint64_t{1} << 24);
-  EXPECT_FALSE(scanned.sound());
-  ASSERT_NE(scanned.problemCount(), std::nullopt);
-  EXPECT_GT(*scanned.problemCount(), 0u);
-  // The roster of the scenario files is still that of 200: the scan finds its seed.
-  if (!namesAJoinPosition(file)) expectOnlyFileNamed(scanned, file);
+  // Unless the file is X013, its code pairs are still those of 200; else the roster of the
+  // scenario files is, and the scan finds its seed.
+  expectOnlyFileNamed(judgeSeed(clean, seed, 200, proofSettings(), std::uint64_t{1} << 24), file);
 
   // Proposed beside 100, whose seed shares only the transplanted file with the folder, 200 is
   // the folder's seed in either order, though the scan of the one candidate 0 finds nothing.

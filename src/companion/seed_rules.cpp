@@ -58,6 +58,16 @@ class Checker {
         usable_(seed.all().size(), false),
         places_(seed.all().size()) {}
 
+  std::vector<std::size_t> filesChangedWhereNoRunWrites() {
+    checkFiles();
+    markPlaces();
+    std::vector<std::size_t> files;
+    for (std::size_t i = 0; i < seed_.all().size(); ++i) {
+      if (usable_[i] && nextStrayByte(i, 0) < seed_[i].bytes.size()) files.push_back(i);
+    }
+    return files;
+  }
+
   std::vector<Problem> run() {
     checkFiles();
     const RosterReading roster = readRoster(seed_);
@@ -119,14 +129,24 @@ class Checker {
     }
   }
 
+  // The first byte from `from` on of a usable file that differs from Clean where no run
+  // writes; the file's size when there is none.
+  std::size_t nextStrayByte(std::size_t i, std::size_t from) const {
+    const auto& clean = clean_[i].bytes;
+    const auto& seed = seed_[i].bytes;
+    for (std::size_t at = from; at < seed.size(); ++at) {
+      if (seed[at] != clean[at] && (places_[i].empty() || !places_[i][at])) return at;
+    }
+    return seed.size();
+  }
+
   void checkUnchanged() {
     for (std::size_t i = 0; i < seed_.all().size(); ++i) {
       if (!usable_[i]) continue;
       const auto& clean = clean_[i].bytes;
       const auto& seed = seed_[i].bytes;
       std::size_t stray = 0;
-      for (std::size_t at = 0; at < seed.size(); ++at) {
-        if (seed[at] == clean[at] || (!places_[i].empty() && places_[i][at])) continue;
+      for (std::size_t at = nextStrayByte(i, 0); at < seed.size(); at = nextStrayByte(i, at + 1)) {
         if (++stray <= kListedStrayBytes) {
           report(i, static_cast<std::int32_t>(at), std::to_string(clean[at]) + " (as in Clean)",
                  std::to_string(seed[at]));
@@ -398,6 +418,11 @@ std::string problemLine(const Problem& problem) {
 
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
   return Checker(clean, seed).run();
+}
+
+std::vector<std::size_t> filesChangedWhereNoRunWrites(const GameFiles& clean,
+                                                      const GameFiles& seed) {
+  return Checker(clean, seed).filesChangedWhereNoRunWrites();
 }
 
 }  // namespace ostravale

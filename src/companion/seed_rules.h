@@ -46,4 +46,9 @@ std::vector<Problem> seedFileProblems(const GameFiles& seed, const WritePlaces& 
 // staging list order, then offset.
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
 
+// The files of seed, in staging list order, with a byte other than Clean's where no run writes:
+// no seed value's run made them, whatever the rest of the folder.
+std::vector<std::size_t> filesChangedWhereNoRunWrites(const GameFiles& clean,
+                                                      const GameFiles& seed);
+
 }  // namespace ostravale

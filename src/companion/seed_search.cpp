@@ -495,19 +495,27 @@ SearchResult SeedSearch::find(std::uint32_t centre, std::uint64_t window,
   return ended();
 }
 
-std::optional<std::uint64_t> SeedSearch::firstSolvedMatch(std::uint32_t centre,
+std::vector<std::uint32_t> SeedSearch::codePairSeedValues(std::uint32_t centre,
                                                           std::uint64_t window) const {
   const std::optional<std::size_t> x013 = stagingIndexOf(kCodePairFile);
-  if (!x013) return std::nullopt;
+  if (!x013) return {};
   std::vector<std::uint64_t> picked;
   for (const std::uint32_t value : seedValuesWritingX013(staged_->target[*x013])) {
     const std::uint64_t k = candidateIndex(centre, value);
     if (k < window) picked.push_back(k);
   }
   std::sort(picked.begin(), picked.end());
+  std::vector<std::uint32_t> values;
+  values.reserve(picked.size());
+  for (const std::uint64_t k : picked) values.push_back(candidateValue(centre, k));
+  return values;
+}
+
+std::optional<std::uint64_t> SeedSearch::firstSolvedMatch(std::uint32_t centre,
+                                                          std::uint64_t window) const {
   Candidate candidate(*staged_);
-  for (const std::uint64_t k : picked) {
-    if (candidate.verdict(candidateValue(centre, k)) == Candidate::Verdict::Match) return k;
+  for (const std::uint32_t value : codePairSeedValues(centre, window)) {
+    if (candidate.verdict(value) == Candidate::Verdict::Match) return candidateIndex(centre, value);
   }
   return std::nullopt;
 }

@@ -99,6 +99,11 @@ class SeedSearch {
   SearchResult find(std::uint32_t centre, std::uint64_t window,
                     const SearchSettings& settings) const;
 
+  // The seed values among `window` candidates around centre whose run writes the code pairs the
+  // target's x013 holds, nearest the centre first: whatever else of the folder was changed, these
+  // name the seed the folder was made as while its x013 is that seed's.
+  std::vector<std::uint32_t> codePairSeedValues(std::uint32_t centre, std::uint64_t window) const;
+
  private:
   // The first of `window` candidates around centre among those whose code pairs the target's
   // x013 holds that matches.
