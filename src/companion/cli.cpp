@@ -470,12 +470,26 @@ int runSubcommand(int argc, const char* const* argv, std::ostream& out, std::ost
       std::vector<std::string> names;
       for (const Subcommand* subcommand : subcommands)
         names.push_back(subcommand->command->get_name());
-      message = first.empty() || first.front() == '-'
-                    ? "a subcommand is required: " + std::string(kSubcommandNames)
-                    : "no subcommand " + first + nearestHint(first, names) + " (use " +
-                          std::string(kSubcommandNames) + ")";
+      if (first.empty()) {
+        message = "a subcommand is required: " + std::string(kSubcommandNames);
+      } else if (first.front() == '-') {
+        // An option of its own mistyped, or one of a subcommand's given before the subcommand.
+        const std::string typed = first.substr(0, first.find('='));
+        const std::string hint = nearestHint(typed, {"--help", "--version"});
+        message = "unknown option " + typed +
+                  (hint.empty() ? ": options come after the subcommand (" +
+                                      std::string(kSubcommandNames) + ")"
+                                : hint);
+      } else {
+        message = "no subcommand " + first + nearestHint(first, names) + " (use " +
+                  std::string(kSubcommandNames) + ")";
+      }
     } else if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-      message = unexpectedLine(*app.get_subcommands().front());
+      const CLI::App& command = *app.get_subcommands().front();
+      const std::vector<std::string> before = app.remaining();
+      message = before.empty() ? unexpectedLine(command)
+                               : before.front() + " is given before " + command.get_name() +
+                                     ": put it after the subcommand";
     } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
       message = valueCountLine(*app.get_subcommands().front(), message);
     }

@@ -145,6 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown option --thread: did you mean --threads?"},
         BadUsage{{"spoiler", "--bogus"}, "ostravale spoiler", "unknown option --bogus ("},
         BadUsage{{"genrate"}, "ostravale", "no subcommand genrate: did you mean generate?"},
+        BadUsage{{"--verison"}, "ostravale", "unknown option --verison: did you mean --version?"},
+        BadUsage{{"--seed-value", "5"},
+                 "ostravale",
+                 "unknown option --seed-value: options come after the subcommand (generate, "},
+        BadUsage{{"--seed-value", "5", "generate"},
+                 "ostravale generate",
+                 "--seed-value is given before generate: put it after the subcommand"},
         BadUsage{{"extract", "nosuch.iso"}, "ostravale extract", "nosuch.iso", false},
         BadUsage{
             {"spoiler", "--seed"}, "ostravale spoiler", "--seed needs its value, as in --seed DIR"},

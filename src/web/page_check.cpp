@@ -34,10 +34,10 @@ std::optional<GameFiles> readClean(const std::vector<GivenFile>& game, PageCheck
   if (every([](const GameFile& file) {
         return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
       })) {
-    check.lines.push_back("none of the 78 game files is " +
-                          (chosen.name.empty() ? std::string("among the files given")
-                                               : "on " + chosen.name) +
-                          ": give the page the disc image or the 78 game files of the disc");
+    check.lines.push_back(
+        "none of the 78 game files is " +
+        (chosen.name.empty() ? std::string("among the files given") : "on " + chosen.name) +
+        ": give the page the disc image or the 78 game files of the disc");
     return std::nullopt;
   }
   for (const GameFile& file : clean.all()) {
@@ -46,9 +46,9 @@ std::optional<GameFiles> readClean(const std::vector<GivenFile>& game, PageCheck
                               ? chosen.name + ": " + file.reason
                               : std::string(file.name) + ".BIN: cannot read: " + file.reason);
   }
-  check.lines.push_back(
-      (chosen.name.empty() ? std::string("the game files given") : "the disc image " + chosen.name) +
-      " cannot give the game files named above; the seed was not judged");
+  check.lines.push_back((chosen.name.empty() ? std::string("the game files given")
+                                             : "the disc image " + chosen.name) +
+                        " cannot give the game files named above; the seed was not judged");
   return std::nullopt;
 }
 
@@ -86,8 +86,9 @@ SearchSettings pageSettings(const SearchProgress& progress) {
 
 }  // namespace
 
-PageCheck verifyGivenSeed(const std::vector<GivenFile>& game, const std::vector<GivenFile>& seedFiles,
-                          const CheckStart& start, const SearchProgress& progress) {
+PageCheck verifyGivenSeed(const std::vector<GivenFile>& game,
+                          const std::vector<GivenFile>& seedFiles, const CheckStart& start,
+                          const SearchProgress& progress) {
   PageCheck check;
   const std::optional<GivenFolders> given = readGiven(game, seedFiles, check);
   if (!given) return check;
@@ -110,10 +111,9 @@ PageCheck verifyGivenSeed(const std::vector<GivenFile>& game, const std::vector<
                     ": the files named differ from the seed of " +
                     seedValueNames(*verdict.seedValue, saidWhich) + "; ";
   }
-  check.closing += counted(verdict.problemCount().value_or(verdict.problems.size()), "problem",
-                           "problems") +
-                   " in " + std::string(kSeedGiven) +
-                   ": the seed is not to be used; make it again";
+  check.closing +=
+      counted(verdict.problemCount().value_or(verdict.problems.size()), "problem", "problems") +
+      " in " + std::string(kSeedGiven) + ": the seed is not to be used; make it again";
   return check;
 }
 

@@ -33,8 +33,9 @@ struct PageCheck {
 };
 
 // verify: is seedFiles the seed of some seed value of the game files given?
-PageCheck verifyGivenSeed(const std::vector<GivenFile>& game, const std::vector<GivenFile>& seedFiles,
-                          const CheckStart& start, const SearchProgress& progress = {});
+PageCheck verifyGivenSeed(const std::vector<GivenFile>& game,
+                          const std::vector<GivenFile>& seedFiles, const CheckStart& start,
+                          const SearchProgress& progress = {});
 
 // find-seed: the seed value whose seed seedFiles is, searched among every seed value.
 PageCheck findGivenSeed(const std::vector<GivenFile>& game, const std::vector<GivenFile>& seedFiles,

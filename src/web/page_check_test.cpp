@@ -29,8 +29,8 @@ constexpr const char* kNamed = "seed value 42 (also 2147483690: the same seed)";
 constexpr const char* kTwinFirst = "seed value 2147483690 (also 42: the same seed)";
 
 // The seed's 78 files as its zip holds them, each of seed value `from` where it names one.
-std::vector<GivenFile> seedGiven(std::uint32_t seedValue,
-                                 std::optional<std::pair<std::string_view, std::uint32_t>> from = {}) {
+std::vector<GivenFile> seedGiven(
+    std::uint32_t seedValue, std::optional<std::pair<std::string_view, std::uint32_t>> from = {}) {
   const MemoryFileStore seed = sampleSeedStore(seedValue);
   const MemoryFileStore other = sampleSeedStore(from ? from->second : seedValue);
   std::vector<GivenFile> files;
@@ -87,20 +87,20 @@ TEST(PageCheckTest, TheSeedGivenIsSoundAndFoundInTheCompanionsLines) {
 TEST(PageCheckTest, AFileOfAnotherSeedIsNamedAndNoSeedValueIsFound) {
   const std::vector<GivenFile> seed = seedGiven(kMade, std::pair{std::string_view("X013"), 7u});
   std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
-  const PageCheck verified =
-      verifyGivenSeed(sampleFilesGiven(), seed, {}, [&](std::uint64_t tried, std::uint64_t total) {
-        progress.emplace_back(tried, total);
-      });
+  const PageCheck verified = verifyGivenSeed(
+      sampleFilesGiven(), seed, {},
+      [&](std::uint64_t tried, std::uint64_t total) { progress.emplace_back(tried, total); });
   EXPECT_TRUE(verified.judged);
   EXPECT_FALSE(verified.sound);
   EXPECT_EQ(verified.lines, std::vector<std::string>{"X013.BIN: from another seed (the rest is the "
                                                      "seed of " +
                                                      std::string(kNamed) + ")"});
-  EXPECT_EQ(verified.closing, "no seed value makes the seed's files given: the files named differ "
-                              "from the seed of " +
-                                  std::string(kNamed) +
-                                  "; 1 problem in the seed's files given: the seed is not to be "
-                                  "used; make it again");
+  EXPECT_EQ(verified.closing,
+            "no seed value makes the seed's files given: the files named differ "
+            "from the seed of " +
+                std::string(kNamed) +
+                "; 1 problem in the seed's files given: the seed is not to be "
+                "used; make it again");
   EXPECT_EQ(verified.fingerprint, "");
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back().first, progress.back().second);
@@ -141,8 +141,9 @@ TEST(PageCheckTest, WhatKeepsTheSeedFromBeingJudgedIsSaid) {
        without(seedGiven(kMade), "X019.BIN"),
        {x019Missing},
        true,
-       {x019Missing, "no seed value can make the seed's files given from the game files given: "
-                     "verify tells more of what is wrong"}},
+       {x019Missing,
+        "no seed value can make the seed's files given from the game files given: "
+        "verify tells more of what is wrong"}},
       {"a game file missing", without(sampleFilesGiven(), "X019.BIN"), seedGiven(kMade), cleanLacks,
        false, cleanLacks},
       {"no seed given",
