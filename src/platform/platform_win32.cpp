@@ -131,6 +131,21 @@ struct Listing {
     }
     return std::nullopt;
   }
+  // Why name reaches no entry: two spell it, as a folder that tells letter cases apart holds them
+  // (one made so on Windows 10 and later, a Linux folder under Wine). The tool would read or
+  // replace one, and the other could hold another seed.
+  std::optional<Failure> twoSpellings(std::string_view name, const std::string& location) const {
+    const std::string* first = nullptr;
+    for (const auto& [entry, attributes] : entries) {
+      if (!platform_shared::sameIgnoringCase(entry, name)) continue;
+      if (first != nullptr) {
+        return Failure{FailureKind::TwoEntries,
+                       "two entries for one name in " + location + ": " + *first + " and " + entry};
+      }
+      first = &entry;
+    }
+    return std::nullopt;
+  }
 };
 
 std::optional<Failure> listInto(const std::filesystem::path& folder, Listing& listing) {
@@ -586,6 +601,9 @@ const std::optional<Failure>& SourceFolder::problem() const { return state_->pro
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return platform_shared::folderProblemRead(*state_->problem);
+  if (auto two = state_->listing.twoSpellings(lastComponent(path), state_->location)) {
+    return {ReadStatus::Ambiguous, {}, two->kind, two->reason};
+  }
   const auto name = state_->listing.find(lastComponent(path));
   if (!name) {
     return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, platform_shared::systemReason(ENOENT)};
@@ -637,6 +655,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
   if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
+    if (auto two = held.listing.twoSpellings(route->name, held.location)) {
+      return {ReadStatus::Ambiguous, {}, two->kind, two->reason};
+    }
     const auto name = held.listing.find(route->name);
     return std::move(
         win32::readFile(held.path / (name ? *name : std::string(route->name)), false).result);
@@ -652,6 +673,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   }
   if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
+  if (auto two = held.listing.twoSpellings(route->name, held.location)) {
+    return WriteResult::failed(WriteStatus::CannotOpen, *two);
+  }
   const auto existing = held.listing.find(route->name);
   return win32::replaceIn(held, existing ? *existing : std::string(route->name), bytes,
                           state_->source->reach(), state_->process);
