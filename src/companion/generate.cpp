@@ -100,6 +100,15 @@ int writeSpoilerLog(const GenerateOptions& options, std::uint32_t seedValue, con
   return status;
 }
 
+// Where a run ends having written nothing, the output folders it made go again, the deepest
+// first: each is empty, and one that is not stays.
+void removeMadeFolders(const DiskFileStore::MadeFolders& made) {
+  for (auto it = made.made.rbegin(); it != made.made.rend(); ++it) {
+    std::error_code ec;
+    std::filesystem::remove(*it, ec);
+  }
+}
+
 // The player's words for a refusal of the store.
 std::string refusalText(std::string_view what, const std::filesystem::path& path,
                         const Failure& refusal) {
@@ -128,11 +137,7 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
     if (const auto refusal = store.refusalOfExactly(*options.spoiler)) {
       err << kGenerateLine << refusalText("the spoiler log", *options.spoiler, *refusal)
           << ": give --spoiler another file\n";
-      // Bad usage touches nothing: the folders just made go again.
-      for (auto it = made.made.rbegin(); it != made.made.rend(); ++it) {
-        std::error_code ec;
-        std::filesystem::remove(*it, ec);
-      }
+      removeMadeFolders(made);
       return kExitBadUsage;
     }
   }
@@ -144,6 +149,11 @@ int runGenerate(const GenerateOptions& options, std::ostream& out, std::ostream&
   // The run has read its files back: the seed in memory is the seed in the folder.
   MadeSeed seed = makeSeed(store, console, generator);
   if (seed.status != kExitSuccess) {
+    // Without game files nothing was written, and that leaves no folder made for them either.
+    if (seed.staging.staged == Staged::NoGameFiles) {
+      store.release();
+      removeMadeFolders(made);
+    }
     err << kGenerateLine << failureLine(options, seed) << "\n";
     return kExitFailure;
   }

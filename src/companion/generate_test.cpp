@@ -174,6 +174,17 @@ INSTANTIATE_TEST_SUITE_P(
                             ": give that folder to --clean; nothing was written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run that finds no game files writes nothing, not even the folders of --out it would have made.
+TEST(GenerateTest, NoGameFilesMakesNoOutputFolder) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "Clean");
+  const Outcome outcome =
+      generate({5u, folder.path() / "Clean", folder.path() / "New" / "Seed", {}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.err.ends_with("; nothing was written\n")) << outcome.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "New"));
+}
+
 // A damaged image is named as the image holds the file, never as a file of a Clean folder, and
 // is the one to blame.
 TEST(GenerateTest, DamagedImageIsNamedByTheImageAndBlamed) {
