@@ -11,9 +11,19 @@
   let nextCall = 1;
   const calls = new Map();  // id: {resolve, reject, onProgress}
 
-  function failAll(line) {
-    for (const {reject} of calls.values()) reject(problemError([line]));
+  // lineOf(what) is the line of each call under way, `what` the call's purpose.
+  function failAll(lineOf) {
+    for (const {reject, what} of calls.values()) reject(problemError([lineOf(what)]));
     calls.clear();
+  }
+
+  // Ends every call under way: the worker cannot be stopped mid-step otherwise, and the next call
+  // starts another.
+  function stop() {
+    if (!worker) return;
+    worker.terminate();
+    worker = null;
+    failAll((what) => 'stopped before it could ' + what + ': nothing was judged or made');
   }
 
   function startWorker() {
@@ -45,8 +55,8 @@
       event.preventDefault();
       worker = null;
       started.terminate();
-      failAll('the page could not start its engine (' + (event.message || 'no reason given') +
-              '): open it in a current browser');
+      failAll(() => 'the page could not start its engine (' + (event.message || 'no reason given') +
+                    '): open it in a current browser');
     };
     return started;
   }
@@ -157,6 +167,8 @@
     generate,
     verify,
     findSeed,
+    // Ends the calls under way: each rejects with a line that says it was stopped.
+    stop,
     zipName: (seedValue) => 'ostravale-seed-' + seedValue + '.zip',
     spoilerName: (seedValue) => 'ostravale-seed-' + seedValue + '-spoiler.txt',
   });
@@ -327,6 +339,7 @@
   $('choose-seed-files').addEventListener('change', (event) => showSeedGiven(Array.from(event.target.files)));
   $('verify-seed').addEventListener('click', () => checkSeed(verify));
   $('find-seed').addEventListener('click', () => checkSeed(findSeed));
+  $('stop-check').addEventListener('click', () => window.ostravale.stop());
   // The engine is compiled while the player picks the files.
   if (!worker) worker = startWorker();
   $('seed-value').addEventListener('keydown', (event) => {

@@ -371,6 +371,13 @@ test('a file of another seed is named as the Linux verify names it, and the sear
   assert.deepEqual(checked.progress.at(-1), [2 ** 31, 2 ** 31]);
   assert.deepEqual(checked.found, ['no seed value makes the seed\'s files given from the game files given: it was made ' +
                                    'from other files, or changed since']);
+  // A search stopped midway says so, and the next one starts afresh.
+  await page.click('#verify-seed');
+  await page.waitForFunction(() => document.getElementById('check-progress-text').textContent.startsWith('searching'));
+  await page.click('#stop-check');
+  await page.waitForSelector('#verify-seed:enabled');
+  assert.deepEqual(await shownProblems('#check-problems'), ['stopped before it could check the seed: nothing was judged or made']);
+  assert.ok(await page.isHidden('#check-result'));
   // The controls show the same lines.
   const shown = await checkWithControls('#verify-seed');
   assert.deepEqual(shown.lines, verified.lines);
