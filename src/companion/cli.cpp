@@ -213,6 +213,26 @@ class FolderChooser {
 
   bool named(std::string_view option) const { return command_.count(std::string(option)) > 0; }
 
+  // Clean and Seed, which the command both reads: when neither is named nor in the working
+  // folder, the command was started in another folder than the player's, and one line says so.
+  bool cleanAndSeed(const NamedFolders& given, std::filesystem::path& clean,
+                    std::filesystem::path& seed) const {
+    const auto missing = [this](const FolderRole& role) {
+      return !named(role.option) &&
+             chooseFolder(role, std::nullopt, setting_.workingFolder, true).missing;
+    };
+    if (missing(kCleanRole) && missing(kSeedRole)) {
+      err_ << "ostravale " << command_.get_name() << ": no Clean folder and no Seed folder in "
+           << fullPath(setting_.workingFolder)
+           << ": run it in the folder that holds them, or name them with --clean and --seed (see "
+              "'ostravale "
+           << command_.get_name() << " --help')\n";
+      return false;
+    }
+    return (*this)(kCleanRole, given.clean, true, clean) &&
+           (*this)(kSeedRole, given.seed, true, seed);
+  }
+
  private:
   const CLI::App& command_;
   const CommandLineSetting& setting_;
@@ -325,9 +345,7 @@ class VerifyCommand final : public Subcommand {
   int run(const FolderChooser& choose, const CommandLineSetting& setting, std::ostream& out,
           std::ostream& err) override {
     VerifyOptions verify;
-    if (!choose(kCleanRole, named_.clean, true, verify.clean) ||
-        !choose(kSeedRole, named_.seed, true, verify.seed))
-      return kExitBadUsage;
+    if (!choose.cleanAndSeed(named_, verify.clean, verify.seed)) return kExitBadUsage;
     if (choose.named("--seed-value")) verify.seedValue = static_cast<std::uint32_t>(seedValue_);
     if (!around_.empty()) verify.around = parseTime(around_);
     verify.showProgress = setting.errorIsTerminal;
@@ -415,9 +433,7 @@ class FindSeedCommand final : public Subcommand {
       if (const auto problem = aroundProblem(*findSeed_.around, findSeed_.window))
         return usageError(app_, err, *problem);
     }
-    if (!choose(kCleanRole, named_.clean, true, findSeed_.clean) ||
-        !choose(kSeedRole, named_.seed, true, findSeed_.seed))
-      return kExitBadUsage;
+    if (!choose.cleanAndSeed(named_, findSeed_.clean, findSeed_.seed)) return kExitBadUsage;
     findSeed_.showProgress = setting.errorIsTerminal;
     std::stop_source interrupted;
     const std::stop_callback stopSearch(interrupted.get_token(),

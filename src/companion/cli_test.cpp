@@ -278,6 +278,10 @@ const std::string kNoSeed =
     "no Seed folder at {W}/Seed: make a seed there first (ostravale generate, or "
     "ostravale-randomizer without arguments), or name the folder with --seed";
 
+const std::string kNeither =
+    "no Clean folder and no Seed folder in {W}: run it in the folder that holds them, or name "
+    "them with --clean and --seed";
+
 INSTANTIATE_TEST_SUITE_P(
     Folders, CommandLineFolderTest,
     ::testing::Values(
@@ -286,14 +290,25 @@ INSTANTIATE_TEST_SUITE_P(
                    {"generate", "--seed-value", "5"},
                    2,
                    "ostravale generate: " + kNoClean + " (see 'ostravale generate --help')\n"},
-        FolderCase{"VerifyWithoutClean",
+        // Started in another folder: both folders named in one line.
+        FolderCase{"VerifyWithNeither",
                    [](const auto&) {},
                    {"verify"},
                    2,
-                   "ostravale verify: " + kNoClean + " (see 'ostravale verify --help')\n"},
-        FolderCase{"FindSeedWithoutClean",
+                   "ostravale verify: " + kNeither + " (see 'ostravale verify --help')\n"},
+        FolderCase{"FindSeedWithNeither",
                    [](const auto&) {},
                    {"find-seed"},
+                   2,
+                   "ostravale find-seed: " + kNeither + " (see 'ostravale find-seed --help')\n"},
+        FolderCase{"VerifyWithoutClean",
+                   [](const auto& working) { std::filesystem::create_directory(working / "Seed"); },
+                   {"verify"},
+                   2,
+                   "ostravale verify: " + kNoClean + " (see 'ostravale verify --help')\n"},
+        FolderCase{"FindSeedWithNeitherButSeedNamed",
+                   [](const auto& working) { std::filesystem::create_directory(working / "mine"); },
+                   {"find-seed", "--seed", "mine"},
                    2,
                    "ostravale find-seed: " + kNoClean + " (see 'ostravale find-seed --help')\n"},
         FolderCase{"SpoilerWithoutSeed",

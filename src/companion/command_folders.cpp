@@ -96,9 +96,10 @@ FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::files
   const std::filesystem::path folder =
       working / (names.empty() ? std::string(role.name) : names[0]);
   if (!mustExist || !names.empty()) return {folder, std::nullopt};
-  return {folder, "no " + std::string(role.name) + " folder at " + fullPath(folder) + ": " +
-                      std::string(role.whatToDo) + ", or name the folder with " +
-                      std::string(role.option)};
+  return {folder,
+          "no " + std::string(role.name) + " folder at " + fullPath(folder) + ": " +
+              std::string(role.whatToDo) + ", or name the folder with " + std::string(role.option),
+          true};
 }
 
 }  // namespace ostravale

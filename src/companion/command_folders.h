@@ -42,6 +42,7 @@ inline constexpr FolderRole kExtractRole{"Clean", "--out", "", "the game files"}
 struct FolderChoice {
   std::filesystem::path folder;
   std::optional<std::string> problem;  // why the folder cannot be used: one line, what to do
+  bool missing = false;                // not named, and not in the working folder
 };
 
 // The folder of role: the path given with its option (relative to working), else the entry of
