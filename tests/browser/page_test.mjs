@@ -184,7 +184,6 @@ test('the seed of a disc image, made with the controls, is the Linux build\'s by
   assert.equal(spoiler.name, 'ostravale-seed-42-spoiler.txt');
   expectSameSpoiler(spoiler.bytes.toString('utf8'), linux);
   assert.equal(await page.textContent('#spoiler'), spoiler.bytes.toString('utf8'));
-  if (options.screenshot) await page.screenshot({path: options.screenshot, fullPage: true});
 });
 
 test('the 78 game files given to the script interface make the same seed', async () => {
@@ -319,7 +318,8 @@ test('a seed of the Linux build checked with the controls: verify and find-seed 
   const linux = linuxSeed(cue, 42, 'check-42');
   assert.equal(linux.status, 0, linux.lines.join('\n'));
   const seedFolder = path.join(work, 'check-42', 'Seed');
-  await page.setInputFiles('#choose-files', [cue, bin]);
+  // The seed made on the page first, as a player would before checking one.
+  await giveAndMake([cue, bin], '42');
   await page.setInputFiles('#choose-seed-files', fs.readdirSync(seedFolder).map((name) => path.join(seedFolder, name)));
 
   const verified = linuxCheck('verify', cue, seedFolder);
@@ -329,6 +329,8 @@ test('a seed of the Linux build checked with the controls: verify and find-seed 
   assert.deepEqual(pageVerified.problems, []);
   assert.deepEqual(pageVerified.lines, verified.lines);
   assert.ok(pageVerified.shown && pageVerified.closing === '');
+  // The page as a player sees it: seed 42 made from the image above, then checked.
+  if (options.screenshot) await page.screenshot({path: options.screenshot, fullPage: true});
 
   const found = linuxCheck('find-seed', cue, seedFolder);
   assert.equal(found.status, 0);
