@@ -230,7 +230,17 @@ class FolderChooser {
       return false;
     }
     return (*this)(kCleanRole, given.clean, true, clean) &&
-           (*this)(kSeedRole, given.seed, true, seed);
+           (*this)(kSeedRole, given.seed, true, seed) && apart(clean, seed);
+  }
+
+  // False, with the line that says so, when the folders chosen as Clean and Seed are one.
+  bool apart(const std::filesystem::path& clean, const std::filesystem::path& seed) const {
+    const auto problem = oneFolderProblem(clean, seed);
+    if (problem) {
+      err_ << "ostravale " << command_.get_name() << ": " << *problem << " (see 'ostravale "
+           << command_.get_name() << " --help')\n";
+    }
+    return !problem;
   }
 
  private:
@@ -306,7 +316,8 @@ class SpoilerCommand final : public Subcommand {
           std::ostream& err) override {
     // Without a Clean folder the spoiler is told, only not verified.
     if (!choose(kCleanRole, named_.clean, choose.named("--clean"), spoiler_.clean) ||
-        !choose(kSeedRole, named_.seed, true, spoiler_.seed))
+        !choose(kSeedRole, named_.seed, true, spoiler_.seed) ||
+        !choose.apart(spoiler_.clean, spoiler_.seed))
       return kExitBadUsage;
     return runSpoiler(spoiler_, out, err);
   }

@@ -278,6 +278,9 @@ const std::string kNoSeed =
     "no Seed folder at {W}/Seed: make a seed there first (ostravale generate, or "
     "ostravale-randomizer without arguments), or name the folder with --seed";
 
+const std::string kOneFolder =
+    "the Clean folder {W}/Clean is the Seed folder {W}/Clean: give --clean the folder of the 78 "
+    "game files of the disc, and --seed the folder of the seed";
 const std::string kNeither =
     "no Clean folder and no Seed folder in {W}: run it in the folder that holds them, or name "
     "them with --clean and --seed";
@@ -321,6 +324,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"verify"},
                    2,
                    "ostravale verify: " + kNoSeed + " (see 'ostravale verify --help')\n"},
+        // Clean and Seed mixed up: no seed judged against itself.
+        FolderCase{"VerifySeedIsTheCleanFolder",
+                   [](const auto& working) { writeSampleFolder(working); },
+                   {"verify", "--seed", "Clean"},
+                   2,
+                   "ostravale verify: " + kOneFolder + " (see 'ostravale verify --help')\n"},
+        FolderCase{"FindSeedCleanIsTheSeedFolder",
+                   [](const auto& working) { sampleIn(working, "Clean", "Seed"); },
+                   {"find-seed", "--clean", "Seed"},
+                   2,
+                   "ostravale find-seed: the Clean folder {W}/Seed is the Seed folder {W}/Seed: "
+                   "give --clean the folder of the 78 game files of the disc, and --seed the "
+                   "folder of the seed (see 'ostravale find-seed --help')\n"},
+        FolderCase{"SpoilerSeedIsTheCleanFolder",
+                   [](const auto& working) { writeSampleFolder(working); },
+                   {"spoiler", "--seed", "Clean"},
+                   2,
+                   "ostravale spoiler: " + kOneFolder + " (see 'ostravale spoiler --help')\n"},
         FolderCase{"GivenCleanMissing",
                    [](const auto& working) { writeSampleFolder(working); },
                    {"verify", "--clean", "gone"},

@@ -11,6 +11,15 @@
 
 namespace ostravale {
 
+std::optional<std::string> oneFolderProblem(const std::filesystem::path& clean,
+                                            const std::filesystem::path& seed) {
+  const auto identity = fileIdentityOf(clean);
+  if (!identity || identity != fileIdentityOf(seed)) return std::nullopt;
+  return "the Clean folder " + fullPath(clean) + " is the Seed folder " + fullPath(seed) +
+         ": give --clean the folder of the 78 game files of the disc, and --seed the folder of the "
+         "seed";
+}
+
 std::string unreadableFileLine(const std::filesystem::path& clean, const GameFile& file) {
   if (isImageFailure(file.kind)) return fullPath(clean) + ": " + file.reason;
   return fullPath(clean / (std::string(file.name) + ".BIN")) + ": cannot read: " + file.reason;

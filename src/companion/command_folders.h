@@ -53,6 +53,11 @@ struct FolderChoice {
 FolderChoice chooseFolder(const FolderRole& role, const std::optional<std::filesystem::path>& given,
                           const std::filesystem::path& working, bool mustExist);
 
+// When clean and seed are one folder (compared by identity, so through a link or another spelling
+// too), the line that says so: a seed judged against itself would be blamed for Clean's mix-up.
+std::optional<std::string> oneFolderProblem(const std::filesystem::path& clean,
+                                            const std::filesystem::path& seed);
+
 // A game file of clean (a folder or a disc image) that cannot be read, as the player reads of it:
 // a file of a folder by its full path ("/games/Clean/X019.BIN: cannot read: ..."), a file of a
 // disc image by the image and its place on the disc, which the reason gives ("/games/bad.cue:
