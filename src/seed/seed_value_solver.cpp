@@ -37,9 +37,9 @@ double bitsOf(RawRange raws) { return std::log2(kRawValues / (raws.hi - raws.lo 
 // The states after the first draw that meet every constraint are the points of a box in the
 // lattice of the vectors (s, a_1 s, ..., a_n s) + 2^31 Z^n, a_k being the multiplier of the jump
 // to the draw of constraint k. A reduced basis of the lattice, each coordinate scaled by the width
-// of its box, lets the points of the ball around the box be listed in a few hundred steps; the
-// points in the box are among them. A lattice grows a constraint at a time from a reduced one,
-// which keeps each reduction short.
+// of its box, lets the points of the ball around the box be listed in some hundred steps; the
+// points in the box are among them. A lattice grows an entry's constraints at a time from a
+// reduced one, which keeps each reduction short.
 class BoxLattice {
  public:
   // The lattice of the first draw alone: every state.
@@ -50,7 +50,7 @@ class BoxLattice {
 
   std::size_t size() const { return n_; }
 
-  // The lattice with one more constraint, reduced again.
+  // The lattice with one more constraint; reduce() before listing it or adding to it again.
   void add(Constraint constraint) {
     const std::size_t k = n_++;
     const LcgJump jump = lcgJump(constraint.draw);
@@ -69,7 +69,27 @@ class BoxLattice {
     }
     basis_[k] = {};
     basis_[k][k] = kStateSpan;
-    reduce();
+  }
+
+  // LLL: the integer rows change only by unimodular steps, so they span the same lattice
+  // whatever the doubles round to, and the listing, which works the Gram-Schmidt data out anew,
+  // finds every point of the box in any basis; the steps are bounded in case rounding keeps two
+  // rows trading places.
+  void reduce() {
+    constexpr double kLovasz = 0.99;
+    constexpr int kMostSteps = 20000;
+    orthogonalize();
+    std::size_t k = 1;
+    for (int step = 0; k < n_ && step < kMostSteps; ++step) {
+      takeOff(k, k - 1);
+      if (norm_[k] < (kLovasz - mu_[k][k - 1] * mu_[k][k - 1]) * norm_[k - 1]) {
+        exchange(k);
+        k = std::max<std::size_t>(k - 1, 1);
+      } else {
+        for (std::size_t l = k - 1; l-- > 0;) takeOff(k, l);
+        ++k;
+      }
+    }
   }
 
   // Calls found with the first coordinate of every point of the box: the state after the first
@@ -85,7 +105,10 @@ class BoxLattice {
       centre[k] = 0.5 * static_cast<double>(low_[k] + high_[k]) * scale_[k];
       const double half = 0.5 * static_cast<double>(high_[k] - low_[k]) * scale_[k];
       radius += half * half;
+      half_[k] = half;
     }
+    radius_ = radius;
+    offset_[n_] = {};
     for (std::size_t i = 0; i < n_; ++i) {
       double dot = 0;
       for (std::size_t k = 0; k < n_; ++k) dot += centre[k] * star_[i][k];
@@ -144,28 +167,11 @@ class BoxLattice {
     }
   }
 
-  // LLL: the integer rows change only by unimodular steps, so they span the same lattice
-  // whatever the doubles round to, and the listing, which works the Gram-Schmidt data out anew,
-  // finds every point of the box in any basis; the steps are bounded in case rounding keeps two
-  // rows trading places.
-  void reduce() {
-    constexpr double kLovasz = 0.99;
-    constexpr int kMostSteps = 20000;
-    orthogonalize();
-    std::size_t k = 1;
-    for (int step = 0; k < n_ && step < kMostSteps; ++step) {
-      takeOff(k, k - 1);
-      if (norm_[k] < (kLovasz - mu_[k][k - 1] * mu_[k][k - 1]) * norm_[k - 1]) {
-        exchange(k);
-        k = std::max<std::size_t>(k - 1, 1);
-      } else {
-        for (std::size_t l = k - 1; l-- > 0;) takeOff(k, l);
-        ++k;
-      }
-    }
-  }
-
-  // Every combination of rows level and above within the ball, the rows above fixed.
+  // Every combination of rows level and above within the ball, the rows above fixed. The rows
+  // chosen fix the part d of a point's offset from the centre that lies along their Gram-Schmidt
+  // vectors, the rest being at right angles to it, so the offset's dot product with d is |d|^2;
+  // in the box that product is at most the sum of |d_k| times the half width of coordinate k.
+  // That cuts off most of the ball at every level, far more than the ball's own bound.
   template <typename Found>
   void visit(std::size_t level, double room, Found& found) {
     double centre = target_[level];
@@ -178,6 +184,15 @@ class BoxLattice {
         continue;
       }
       const auto u = static_cast<double>(times);
+      const double along = u - centre;
+      const double left = room - along * along * norm_[level];
+      Real& offset = offset_[level];
+      double reachOfBox = 1e-6;
+      for (std::size_t k = 0; k < n_; ++k) {
+        offset[k] = offset_[level + 1][k] + along * star_[level][k];
+        reachOfBox += std::abs(offset[k]) * half_[k];
+      }
+      if (radius_ - left > reachOfBox) continue;
       chosen_[level] = u;
       if (level > 1) {
         for (std::size_t k = 0; k < n_; ++k)
@@ -185,7 +200,7 @@ class BoxLattice {
       } else {
         times_ = times;
       }
-      visit(level - 1, room - (u - centre) * (u - centre) * norm_[level], found);
+      visit(level - 1, left, found);
     }
   }
 
@@ -212,6 +227,8 @@ class BoxLattice {
   Row low_{};
   Row high_{};
   Real scale_{};
+  Real half_{};      // of each coordinate's box, scaled
+  double radius_{};  // squared, of the ball around the box
   std::array<Real, kMostConstraints> star_{};
   std::array<Real, kMostConstraints> mu_{};
   Real norm_{};
@@ -219,6 +236,8 @@ class BoxLattice {
   Real chosen_{};
   std::int64_t times_ = 0;  // of row 1
   std::array<Row, kMostConstraints + 1> sum_{};
+  // The part of the offset from the centre that the rows from each level on fix, scaled.
+  std::array<Real, kMostConstraints + 1> offset_{};
 };
 
 // The states after the roster shuffle (bit 31 clear) whose draws write one code pair table.
@@ -251,6 +270,7 @@ class TableSolve {
       lattice.add({draw_ + static_cast<std::uint32_t>(i), raws});
       bits += bitsOf(raws);
     }
+    lattice.reduce();
     draw_ += static_cast<std::uint32_t>(way.count);
     ++entry_;
     if (bits >= kEnoughBits || lattice.size() == kMostConstraints || entry_ == pairs_.size()) {

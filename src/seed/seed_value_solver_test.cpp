@@ -116,6 +116,43 @@ TEST(SeedValueSolverTest, FindsTheSeedValueWhicheverWayItsFirstEntriesWereDrawn)
   }
 }
 
+// Whether every draw of the first entries after state took a raw value near an end of the raw
+// values that give the same result: within a sixth of their width of the first or the last.
+bool drawsNearTheirEnds(std::uint32_t state, std::size_t entries) {
+  KeptRandom random(state);
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    random.kept.clear();
+    const CodePair pair = drawCodePair(random);
+    const std::vector<std::int32_t>& raws = random.kept;
+    for (const CodePairDraws& way : drawsGiving(pair)) {
+      bool taken = way.count == raws.size();
+      for (std::size_t i = 0; taken && i < way.count; ++i)
+        taken = raws[i] >= way.raws[i].lo && raws[i] <= way.raws[i].hi;
+      for (std::size_t i = 0; taken && i < way.count; ++i) {
+        const std::int32_t near = (way.raws[i].hi - way.raws[i].lo) / 6;
+        if (raws[i] > way.raws[i].lo + near && raws[i] < way.raws[i].hi - near) return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(SeedValueSolverTest, FindsSeedValuesWhoseDrawsLieNearTheEndsOfTheirRanges) {
+  // Their states lie near a corner of the box of the states that write their table: the first
+  // draw at the first or last raw value of a primary code or of the codes drawn again, and every
+  // other draw of the first entries near an end of its range.
+  for (const std::int32_t first : {0, 3276, 3277, 9830, 9831, 16383, 16384, 29492, 29493, 32767}) {
+    int tried = 0;
+    for (std::uint32_t low = 0; low <= 0xFFFFu && tried < 4; ++low) {
+      const std::uint32_t state = lcgJumpBack(1)(static_cast<std::uint32_t>(first) << 16 | low);
+      if (!drawsNearTheirEnds(state, 3)) continue;
+      ++tried;
+      expectFinds(lcgJumpBack(kRosterDraws)(state));
+    }
+    EXPECT_GT(tried, 0) << first;
+  }
+}
+
 TEST(SeedValueSolverTest, FindsTheSeedValueOfTheWholeRunsX013) {
   for (const std::uint32_t value : {1u, 1766361600u}) {
     const MemoryFileStore seed = sampleSeedStore(value);
