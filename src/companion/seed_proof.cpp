@@ -115,4 +115,13 @@ std::vector<std::string> foundSeedLines(std::uint32_t seedValue, bool saidWhich,
   return {seedValueNames(seedValue, saidWhich), "fingerprint " + fingerprint(seed)};
 }
 
+void proveSpoiler(Spoiler& spoiler, const GameFiles& clean, const GameFiles& seed,
+                  std::uint32_t centre, bool centreGiven, const SearchSettings& settings,
+                  std::uint64_t window) {
+  const SeedVerdict verdict = judgeSeed(clean, seed, centre, settings, window);
+  spoiler.problems = verdict.problemCount();
+  if (verdict.sound()) spoiler.seedValues = sameSeedValues(*verdict.seedValue, centreGiven);
+  if (!spoiler.problems) spoiler.unverified = "no thread to search the seed values with";
+}
+
 }  // namespace ostravale

@@ -10,6 +10,7 @@
 #include "companion/game_files.h"
 #include "companion/seed_rules.h"
 #include "companion/seed_search.h"
+#include "companion/seed_spoiler.h"
 
 namespace ostravale {
 
@@ -58,5 +59,13 @@ std::vector<std::string> verdictLines(const SeedVerdict& verdict, const GameFile
 // "fingerprint F".
 std::vector<std::string> foundSeedLines(std::uint32_t seedValue, bool saidWhich,
                                         const GameFiles& seed);
+
+// verify's verdict in the spoiler of seed: the problems it finds and, when sound, the two seed
+// values that make the seed, the search begun at centre, which is named first when centreGiven
+// (the seed value a seed was made with). A search that did not run to its end leaves the spoiler
+// not verified.
+void proveSpoiler(Spoiler& spoiler, const GameFiles& clean, const GameFiles& seed,
+                  std::uint32_t centre, bool centreGiven, const SearchSettings& settings,
+                  std::uint64_t window = kSeedValueCount);
 
 }  // namespace ostravale

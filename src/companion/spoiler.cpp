@@ -49,12 +49,8 @@ int writeSpoiler(FileStore& store, SpoilerFormat format, std::ostream& out, std:
     return kExitFailure;
   }
   if (haveClean) {
-    const SeedVerdict verdict =
-        judgeSeed(clean, seed, source.centre, proofSettings(), source.window);
-    spoiler->problems = verdict.problemCount();
-    if (verdict.sound())
-      spoiler->seedValues = sameSeedValues(*verdict.seedValue, source.centreGiven);
-    if (!spoiler->problems) spoiler->unverified = "no thread to search the seed values with";
+    proveSpoiler(*spoiler, clean, seed, source.centre, source.centreGiven, proofSettings(),
+                 source.window);
   } else {
     const bool noneThere =
         std::all_of(clean.all().begin(), clean.all().end(),

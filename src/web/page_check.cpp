@@ -76,14 +76,6 @@ std::optional<GivenFolders> readGiven(const std::vector<GivenFile>& game,
   return GivenFolders{std::move(*clean), std::move(*seed)};
 }
 
-// The search on the worker's one thread: a browser's page opened from disk starts no other.
-SearchSettings pageSettings(const SearchProgress& progress) {
-  SearchSettings settings;
-  settings.startThread = {};
-  settings.progress = progress;
-  return settings;
-}
-
 }  // namespace
 
 PageCheck verifyGivenSeed(const std::vector<GivenFile>& game,
@@ -97,7 +89,7 @@ PageCheck verifyGivenSeed(const std::vector<GivenFile>& game,
       start.seedValue ? *start.seedValue
                       : seedValueOf(start.around ? *start.around : start.newest.value_or(0));
   const bool saidWhich = start.seedValue || start.around;
-  const SeedVerdict verdict = judgeSeed(clean, seed, centre, pageSettings(progress));
+  const SeedVerdict verdict = judgeSeed(clean, seed, centre, pageSearchSettings(progress));
   check.judged = true;
   check.sound = verdict.sound();
   check.seedValue = verdict.seedValue;
@@ -135,7 +127,7 @@ PageCheck findGivenSeed(const std::vector<GivenFile>& game, const std::vector<Gi
   const std::optional<std::int64_t> around = start.around ? start.around : start.newest;
   const SeedSearch search(clean, seed);
   const SearchResult result =
-      search.find(seedValueOf(around.value_or(0)), kSeedValueCount, pageSettings(progress));
+      search.find(seedValueOf(around.value_or(0)), kSeedValueCount, pageSearchSettings(progress));
   if (result.end != SearchEnd::Found) {
     check.lines.push_back("no seed value makes " + std::string(kSeedGiven) +
                           " from the game files given: it was made from other files, or changed "

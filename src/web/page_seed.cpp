@@ -9,6 +9,7 @@
 
 #include "companion/fingerprint.h"
 #include "companion/game_files.h"
+#include "companion/seed_proof.h"
 #include "companion/seed_spoiler.h"
 #include "core/exit_status.h"
 #include "core/file_store.h"
@@ -27,8 +28,6 @@ constexpr std::string_view kGiveLine =
     "files of the disc";
 constexpr std::string_view kGivenFiles = "the files given";
 constexpr std::string_view kOnlyRead = "the files given are only read";
-constexpr std::string_view kNotVerified =
-    "the page does not search the seed values; ostravale verify proves a seed";
 
 bool hasExtension(std::string_view name, std::string_view extension) {
   return name.size() > extension.size() &&
@@ -193,9 +192,14 @@ class PageStore final : public FileStore {
   ReadResult read(std::string_view path) override {
     if (!inClean(path)) return seed_.read(path);
     ReadResult result = clean_.read(path);
+    if (result.status == ReadStatus::Ok) cleanRead_.write(path, result.bytes);
     if (progress_) progress_(++cleanReads_, std::size(kStagingList));
     return result;
   }
+
+  // The game files the run read whole, under the paths it read them by: the seed's proof reads
+  // them again, not the files given.
+  MemoryFileStore& cleanRead() { return cleanRead_; }
 
   WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override {
     if (inClean(path))
@@ -220,6 +224,7 @@ class PageStore final : public FileStore {
   std::string cleanName_;
   const PageProgress& progress_;
   MemoryFileStore seed_;
+  MemoryFileStore cleanRead_;
   std::size_t cleanReads_ = 0;
 };
 
@@ -290,12 +295,21 @@ PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedVal
     page.lines.push_back("the seed's scenario files name no whole roster, so it has no spoiler");
     return page;
   }
-  spoiler->unverified = kNotVerified;
+  // As generate proves the seed it made: from the seed value it was made with, named first.
+  proveSpoiler(*spoiler, GameFiles::read(store.cleanRead(), "Clean"), seed, seedValue, true,
+               pageSearchSettings());
   std::ostringstream text;
   printSpoilerText(*spoiler, text);
   page.spoiler = text.str();
   page.made = true;
   return page;
+}
+
+SearchSettings pageSearchSettings(const SearchProgress& progress) {
+  SearchSettings settings;
+  settings.startThread = {};
+  settings.progress = progress;
+  return settings;
 }
 
 std::vector<std::uint8_t> seedZip(const PageSeed& seed, const ZipTime& time) {

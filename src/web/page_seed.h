@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "companion/seed_search.h"
 #include "core/disc_image.h"
 #include "core/file_store.h"
 #include "web/stored_zip.h"
@@ -35,7 +36,7 @@ struct PageSeed {
   bool made = false;               // a whole seed; otherwise the lines say why, and no files
   std::string fingerprint;
   std::vector<SeedFile> files;  // the 78, in the order the tool stages them
-  std::string spoiler;          // the spoiler log
+  std::string spoiler;          // the spoiler log, as ostravale generate --spoiler writes it
 };
 
 // What the game files are read from, or why the files given name none.
@@ -57,8 +58,13 @@ std::unique_ptr<FileStore> givenGameFiles(const std::vector<GivenFile>& given);
 // Called as the run reads the game files: how many of the 78 it has read.
 using PageProgress = std::function<void(std::size_t filesRead, std::size_t total)>;
 
+// The search of the seed values on the worker's one thread: a browser's page opened from disk
+// starts no other.
+SearchSettings pageSearchSettings(const SearchProgress& progress = {});
+
 // The seed of seedValue, made from the files given: a cue sheet with the files it names, one raw
-// or ISO 9660 image, or the 78 game files (other files beside them are left alone).
+// or ISO 9660 image, or the 78 game files (other files beside them are left alone). Its spoiler
+// is verify's proof of it, searched from seedValue, as generate writes it.
 PageSeed makePageSeed(const std::vector<GivenFile>& given, std::uint32_t seedValue,
                       const PageProgress& progress = {});
 

@@ -46,13 +46,14 @@ void expectSampleSeed(const PageSeed& page, std::uint32_t seedValue) {
   }
   const GameFiles seed = GameFiles::read(expected, "Seed");
   EXPECT_EQ(page.fingerprint, fingerprint(seed));
+  // generate's spoiler of the seed it made: proved sound, the seed value it was made with first.
   std::optional<Spoiler> spoiler = readSpoiler(seed);
   ASSERT_TRUE(spoiler);
-  spoiler->unverified = "the page does not search the seed values; ostravale verify proves a seed";
+  spoiler->problems = 0;
+  spoiler->seedValues = {{seedValue, seedValue ^ 0x80000000u}};
   std::ostringstream text;
   printSpoilerText(*spoiler, text);
   EXPECT_EQ(page.spoiler, text.str());
-  EXPECT_TRUE(page.spoiler.starts_with("fingerprint " + page.fingerprint + ", not verified ("));
 }
 
 TEST(PageSeedTest, TheGameFilesGivenMakeTheRunsSeed) {
@@ -81,6 +82,15 @@ TEST(PageSeedTest, TwinSeedValuesMakeTheSameSeed) {
   EXPECT_EQ(low.fingerprint, high.fingerprint);
   for (std::size_t i = 0; i < low.files.size(); ++i)
     EXPECT_TRUE(low.files[i].bytes == high.files[i].bytes) << low.files[i].name;
+  // Each spoiler names first the seed value its seed was made with, as generate's does.
+  EXPECT_TRUE(low.spoiler.starts_with("fingerprint " + low.fingerprint +
+                                      ", verified sound: the seed of seed value 12345 (also "
+                                      "2147495993: the same seed)\n"))
+      << low.spoiler.substr(0, low.spoiler.find('\n'));
+  EXPECT_TRUE(high.spoiler.starts_with("fingerprint " + high.fingerprint +
+                                       ", verified sound: the seed of seed value 2147495993 (also "
+                                       "12345: the same seed)\n"))
+      << high.spoiler.substr(0, high.spoiler.find('\n'));
   EXPECT_NE(makePageSeed(sampleFilesGiven(), 12346).fingerprint, low.fingerprint);
 }
 

@@ -65,7 +65,7 @@ function linuxSeed(clean, seedValue, name) {
   seed.fingerprint = /^fingerprint ([0-9a-f]{8})$/m.exec(made.stdout)[1];
   seed.files = new Map(fs.readdirSync(path.join(out, 'Seed'))
                            .map((file) => [file, fs.readFileSync(path.join(out, 'Seed', file))]));
-  seed.spoiler = fs.readFileSync(path.join(out, 'spoiler.txt'), 'utf8');
+  seed.spoiler = fs.readFileSync(path.join(out, 'spoiler.txt'));
   return seed;
 }
 
@@ -82,15 +82,13 @@ function expectSameFiles(files, linux, what) {
   }
 }
 
-// The page's spoiler is the companion's, but that the page does not search the seed values.
+// The page's spoiler is the companion's, byte for byte: proved sound, as generate proves it.
 function expectSameSpoiler(spoiler, linux) {
-  const [pageFirst, ...pageRest] = spoiler.split('\n');
-  const [linuxFirst, ...linuxRest] = linux.spoiler.split('\n');
-  assert.equal(linuxFirst, `fingerprint ${linux.fingerprint}, verified sound: the seed of seed value ` +
-                           `${linux.seedValue} (also ${linux.seedValue + 2 ** 31}: the same seed)`);
-  assert.equal(pageFirst, `fingerprint ${linux.fingerprint}, not verified (the page does not search ` +
-                          'the seed values; ostravale verify proves a seed)');
-  assert.equal(pageRest.join('\n'), linuxRest.join('\n'));
+  assert.equal(linux.spoiler.toString('utf8').split('\n')[0],
+               `fingerprint ${linux.fingerprint}, verified sound: the seed of seed value ` +
+               `${linux.seedValue} (also ${linux.seedValue + 2 ** 31}: the same seed)`);
+  assert.ok(Buffer.from(spoiler).equals(linux.spoiler),
+            `the page's spoiler differs from the Linux build's:\n${Buffer.from(spoiler).toString('utf8').split('\n')[0]}`);
 }
 
 let browser;
@@ -182,7 +180,7 @@ test('the seed of a disc image, made with the controls, is the Linux build\'s by
   expectSameFiles(new Map(Object.entries(entries)), linux, 'the zip');
   const spoiler = await download('#download-spoiler');
   assert.equal(spoiler.name, 'ostravale-seed-42-spoiler.txt');
-  expectSameSpoiler(spoiler.bytes.toString('utf8'), linux);
+  expectSameSpoiler(spoiler.bytes, linux);
   assert.equal(await page.textContent('#spoiler'), spoiler.bytes.toString('utf8'));
 });
 
@@ -413,7 +411,9 @@ test('generate from an image, against the Linux ostravale generate as a whole pr
   });
   const linuxRun = () => {
     const start = process.hrtime.bigint();
-    const run = spawnSync(timedOstravale, ['generate', '--seed-value', '42', '--clean', cue, '--out', path.join(work, 'timed')]);
+    // With the spoiler log, which the page proves and gives back too.
+    const run = spawnSync(timedOstravale, ['generate', '--seed-value', '42', '--clean', cue, '--out', path.join(work, 'timed'),
+                                           '--spoiler', path.join(work, 'timed-spoiler.txt')]);
     assert.equal(run.status, 0);
     return Number(process.hrtime.bigint() - start) / 1e6;
   };
