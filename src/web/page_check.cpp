@@ -34,10 +34,7 @@ std::optional<GameFiles> readClean(const std::vector<GivenFile>& game, PageCheck
   if (every([](const GameFile& file) {
         return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
       })) {
-    check.lines.push_back(
-        "none of the 78 game files is " +
-        (chosen.name.empty() ? std::string("among the files given") : "on " + chosen.name) +
-        ": give the page the disc image or the 78 game files of the disc");
+    check.lines.push_back(noGameFilesLine(chosen.name));
     return std::nullopt;
   }
   for (const GameFile& file : clean.all()) {

@@ -131,6 +131,12 @@ class GivenGameFiles final : public FileStore {
 
 }  // namespace
 
+std::string noGameFilesLine(const std::string& imageName) {
+  return "none of the 78 game files is " +
+         (imageName.empty() ? "among the files given" : "on " + imageName) + ": " +
+         std::string(kGiveLine);
+}
+
 std::unique_ptr<FileStore> givenGameFiles(const std::vector<GivenFile>& given) {
   return std::make_unique<GivenGameFiles>(given);
 }
@@ -251,9 +257,7 @@ std::string failureLine(const StagingOutcome& staging, const PatchReport& report
       imageName.empty() ? std::string(kGivenFiles) : "the disc image " + imageName;
   if (staging.staged == Staged::NoGameFiles) {
     if (staging.source) return source + ": " + staging.source->reason + ": no seed was made";
-    return "none of the 78 game files is " +
-           (imageName.empty() ? "among the files given" : "on " + imageName) + ": " +
-           std::string(kGiveLine);
+    return noGameFilesLine(imageName);
   }
   if (!staging.unread.empty() || !report.shortFiles().empty()) {
     return source + " cannot give the game files named above: " +

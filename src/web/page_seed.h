@@ -39,6 +39,10 @@ struct PageSeed {
   std::string spoiler;          // the spoiler log, as ostravale generate --spoiler writes it
 };
 
+// The line for files given that hold none of the game files: imageName names the disc image
+// they came from, or is "" for the files given one by one.
+std::string noGameFilesLine(const std::string& imageName);
+
 // What the game files are read from, or why the files given name none.
 struct GivenClean {
   std::unique_ptr<FileStore> store;  // reads the tool's paths in Clean
