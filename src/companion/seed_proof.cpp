@@ -69,7 +69,7 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
     return verdict;
   }
   verdict.seedValue = nearest->seedValue;
-  const std::vector<std::size_t> strayed = filesChangedWhereNoRunWrites(clean, seed);
+  const std::vector<std::size_t> noRunWrote = filesNoRunWrote(clean, seed);
   for (std::size_t file : nearest->differing) {
     // A file with a byte no run writes is told by the rules it breaks; any other that differs
     // from the nearest seed is a whole file of another seed, whose rule lines would only blame
@@ -77,7 +77,7 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
     const auto first = std::find_if(broken.begin(), broken.end(), [file](const Problem& problem) {
       return problem.file == file;
     });
-    if (first == broken.end() || !std::binary_search(strayed.begin(), strayed.end(), file)) {
+    if (first == broken.end() || !std::binary_search(noRunWrote.begin(), noRunWrote.end(), file)) {
       verdict.otherSeedFiles.push_back(file);
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,68 @@ TEST_P(TransplantTest, FileOfAnotherSeedIsNamed) {
 INSTANTIATE_TEST_SUITE_P(SeedsOf100And200, TransplantTest,
                          ::testing::ValuesIn(filesThatDifferBetween100And200()),
                          [](const auto& info) { return std::string(kStagingList[info.param]); });
+
+// A file damaged at a place a run writes, with a byte that no run writes there, is no seed's file:
+// it is told by the rules it breaks, never as a file of another seed.
+struct DamageCase {
+  const char* name;
+  std::string_view file;
+  void (*damage)(MemoryFileStore& store, const std::string& path);
+  friend std::ostream& operator<<(std::ostream& out, const DamageCase& c) { return out << c.name; }
+};
+
+const DamageCase kDamageCases[] = {
+    {"CodePairPrimaryOfNoRun", "X013",
+     [](MemoryFileStore& s, const std::string& p) { test::pokeStoredByte(s, p, 29828, 200); }},
+    {"SecondaryCodeAsItsPrimary", "X013",
+     [](MemoryFileStore& s, const std::string& p) {
+       test::pokeStoredByte(s, p, 29829, (*s.find(p))[29828]);
+     }},
+    {"FixedPatch", "X1BTL102",
+     [](MemoryFileStore& s, const std::string& p) { test::pokeStoredByte(s, p, 20261, 7); }},
+    {"MarkerStamp", "X1ASCASL",
+     [](MemoryFileStore& s, const std::string& p) { test::pokeStoredByte(s, p, 0x2E80 + 4, 2); }},
+    {"ItemOfNoCategoryInAShop", "X1S_SHOP",
+     [](MemoryFileStore& s, const std::string& p) { test::pokeStoredByte(s, p, 0x1ADB, 250); }},
+    {"OneOfSevenWritesOfEarly3", "X1BTL102",
+     [](MemoryFileStore& s, const std::string& p) {
+       const std::uint8_t id = (*s.find(p))[9355];
+       test::pokeStoredByte(s, p, 9355, id == 1 ? 2 : 1);
+     }},
+    // The disc's own file, never randomized, copied into the seed.
+    {"CleanX013", "X013",
+     [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X013.BIN")); }},
+    {"CleanScenarioFile", "X1OP103",
+     [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X1OP103.BIN")); }},
+    {"CleanShop", "X1S_SHOP",
+     [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X1S_SHOP.BIN")); }},
+};
+
+class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFileTest, IsToldByTheRulesItBreaks) {
+  const std::string path = seedPath(GetParam().file);
+  MemoryFileStore store = sampleSeedStore(200);
+  const std::vector<std::uint8_t> before = *store.find(path);
+  GetParam().damage(store, path);
+  ASSERT_NE(*store.find(path), before);
+  const GameFiles clean = GameFiles::read(store, "Clean");
+  const GameFiles seed = GameFiles::read(store, "Seed");
+  const SeedVerdict verdict = judgeSeed(clean, seed, 200, proofSettings(), std::uint64_t{1} << 24);
+  EXPECT_EQ(verdict.seedValue, 200u);
+  EXPECT_EQ(verdict.otherSeedFiles, std::vector<std::size_t>{});
+  // The rule lines of the damaged file, and of no other.
+  const std::size_t file = *stagingIndexOf(GetParam().file);
+  std::vector<Problem> expected;
+  for (const Problem& problem : verifySeed(clean, seed)) {
+    if (problem.file == file) expected.push_back(problem);
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(verdict.problems, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedOf200, DamagedFileTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The draws of the identity roster, every position drawing itself, then those of a seed value.
 class IdentityRosterThen final : public RandomSource {

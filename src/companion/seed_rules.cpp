@@ -56,14 +56,14 @@ class Checker {
         seed_(seed),
         writePlaces_(possibleWritePlaces()),
         usable_(seed.all().size(), false),
-        places_(seed.all().size()) {}
+        places_(seed.all().size()),
+        noRunWrote_(seed.all().size(), false) {}
 
-  std::vector<std::size_t> filesChangedWhereNoRunWrites() {
-    checkFiles();
-    markPlaces();
+  std::vector<std::size_t> filesNoRunWrote() {
+    run();
     std::vector<std::size_t> files;
     for (std::size_t i = 0; i < seed_.all().size(); ++i) {
-      if (usable_[i] && nextStrayByte(i, 0) < seed_[i].bytes.size()) files.push_back(i);
+      if (noRunWrote_[i]) files.push_back(i);
     }
     return files;
   }
@@ -85,9 +85,12 @@ class Checker {
   }
 
  private:
+  // noRunWrites: the byte found is one that no run writes there, whatever the other files hold,
+  // so the file is no seed's; otherwise it may be a whole file of another seed.
   void report(std::size_t file, std::optional<std::int32_t> offset, std::string expected,
-              std::string found) {
+              std::string found, bool noRunWrites = false) {
     problems_.push_back({file, offset, std::move(expected), std::move(found), {}});
+    if (noRunWrites) noRunWrote_[file] = true;
   }
 
   // The byte of a file that has its Clean size; none otherwise (reported once for the file).
@@ -98,11 +101,11 @@ class Checker {
   }
 
   void expectByte(std::string_view nameOrPath, std::int32_t offset, std::int32_t expected,
-                  const std::string& why) {
+                  const std::string& why, bool everyRunWritesIt = false) {
     const auto found = byteAt(nameOrPath, offset);
     if (!found || *found == expected) return;
     report(*stagingIndexOf(nameOrPath), offset, std::to_string(expected) + " (" + why + ")",
-           std::to_string(*found));
+           std::to_string(*found), everyRunWritesIt);
   }
 
   void checkFiles() {
@@ -149,12 +152,12 @@ class Checker {
       for (std::size_t at = nextStrayByte(i, 0); at < seed.size(); at = nextStrayByte(i, at + 1)) {
         if (++stray <= kListedStrayBytes) {
           report(i, static_cast<std::int32_t>(at), std::to_string(clean[at]) + " (as in Clean)",
-                 std::to_string(seed[at]));
+                 std::to_string(seed[at]), true);
         }
       }
       if (stray > kListedStrayBytes) {
         report(i, std::nullopt, "no byte changed outside the places the tool writes",
-               counted(stray - kListedStrayBytes, "more changed byte", "more changed bytes"));
+               counted(stray - kListedStrayBytes, "more changed byte", "more changed bytes"), true);
       }
     }
   }
@@ -162,7 +165,7 @@ class Checker {
   void checkFixedPatches() {
     for (const FixedPatch& patch : kFixedPatches) {
       for (std::int32_t k = 0; k < patch.count; ++k) {
-        expectByte(patch.path, patch.firstOffset + k, patch.value, "fixed patch");
+        expectByte(patch.path, patch.firstOffset + k, patch.value, "fixed patch", true);
       }
     }
   }
@@ -171,7 +174,7 @@ class Checker {
     for (const MarkerStamp& stamp : kMarkerStamps) {
       const std::string why = "marker stamp " + std::to_string(stamp.markerId);
       for (const StampByte& byte : markerStampBytes(stamp.markerId)) {
-        expectByte(stamp.fileName, stamp.offset + byte.at, byte.value, why);
+        expectByte(stamp.fileName, stamp.offset + byte.at, byte.value, why, true);
       }
     }
   }
@@ -185,15 +188,27 @@ class Checker {
       if (!primary || !secondary) return;
       const std::string pair = "code pair " + std::to_string(i);
       if (!isPrimaryCode(*primary)) {
-        report(file, at, "a primary code 1-5 or 7-11 (" + pair + ")", std::to_string(*primary));
+        report(file, at, "a primary code 1-5 or 7-11 (" + pair + ")", std::to_string(*primary),
+               true);
       }
       if (!isSecondaryCode(*secondary, *primary)) {
         report(file, at + 1,
                "0 or a code 1-5 or 7-12 other than the primary " + std::to_string(*primary) + " (" +
                    pair + ")",
-               std::to_string(*secondary));
+               std::to_string(*secondary), true);
       }
     }
+  }
+
+  // A byte that names no character of its group, or another one than a byte of the same join
+  // position in its own file: no run wrote the file, whichever roster the other files hold.
+  static bool noRunWrites(const std::vector<RecruitByte>& bytes, const RecruitByte& byte,
+                          RosterGroup group) {
+    const auto named = recruitNamed(*byte.row, *byte.value, group);
+    return !named || std::any_of(bytes.begin(), bytes.end(), [&](const RecruitByte& other) {
+      return other.value && other.row->file == byte.row->file &&
+             recruitNamed(*other.row, *other.value, group) != named;
+    });
   }
 
   void checkRecruitBytes(const std::vector<RecruitByte>& bytes, std::optional<std::int32_t> recruit,
@@ -203,7 +218,7 @@ class Checker {
       const std::size_t file = *stagingIndexOf(byte.row->file);
       if (!recruit) {
         report(file, byte.offset, encodingOf(*byte.row, group) + " (" + source + ")",
-               std::to_string(*byte.value));
+               std::to_string(*byte.value), noRunWrites(bytes, byte, group));
       } else if (const std::int32_t expected = substitutionValue(*byte.row, *recruit);
                  *byte.value != expected) {
         const std::int32_t id = kRecruitTable[static_cast<std::size_t>(*recruit)].id;
@@ -211,7 +226,7 @@ class Checker {
         report(file, byte.offset,
                std::to_string(expected) + " (" + times + "id " + std::to_string(id) + " of " +
                    source + ")",
-               std::to_string(*byte.value));
+               std::to_string(*byte.value), noRunWrites(bytes, byte, group));
       }
     }
   }
@@ -267,7 +282,7 @@ class Checker {
           report(*stagingIndexOf(byte.row->file), byte.offset,
                  "a character other than " + std::to_string(id) + ", who joins at " +
                      positionName(earlier->second) + " (" + source + ")",
-                 std::to_string(*byte.value));
+                 std::to_string(*byte.value), noRunWrites(point.bytes, byte, point.position.group));
         }
         continue;
       }
@@ -296,7 +311,8 @@ class Checker {
         report(*stagingIndexOf(byte.row->file), byte.offset,
                times + "an id of early " + std::to_string(kDrawnEarlyFirst) + " to " +
                    std::to_string(kDrawnEarlyLast) + " (" + ids + ") for the X1BTL114 scene",
-               std::to_string(*byte.value));
+               std::to_string(*byte.value),
+               noRunWrites(roster.drawnBytes, byte, RosterGroup::Early));
       }
       return;
     }
@@ -313,18 +329,20 @@ class Checker {
       const std::string which =
           "slot " + std::to_string(slot) + ", category " + std::to_string(plan.category);
       const bool coinFlip = isCoinFlipSlot(slot);
+      // A slot of a character's record moves with the roster; any other is the file's own.
+      const bool ownPlace = !plan.position;
       if (coinFlip && *item == 0) {
         expectByte(plan.fileName, offset + kCoinFlipFlagByte, 0,
-                   "slot " + std::to_string(slot) + " emptied");
+                   "slot " + std::to_string(slot) + " emptied", ownPlace);
         continue;
       }
       if (!possibleItems(slot).contains(*item)) {
         report(file, offset, std::string("an item for ") + which + (coinFlip ? ", or 0" : ""),
-               std::to_string(*item));
+               std::to_string(*item), ownPlace);
       }
       if (coinFlip) {
         expectByte(plan.fileName, offset + kCoinFlipFlagByte, kCoinFlipKeptFlag,
-                   "slot " + std::to_string(slot) + " kept");
+                   "slot " + std::to_string(slot) + " kept", ownPlace);
       }
     }
   }
@@ -352,6 +370,7 @@ class Checker {
   std::vector<bool> usable_;
   std::vector<std::vector<bool>> places_;
   std::vector<Problem> problems_;
+  std::vector<bool> noRunWrote_;  // by file: a byte reported is one no run writes there
 };
 
 // Without clean, the seed's files are judged alone: missing, unreadable or too short.
@@ -420,9 +439,8 @@ std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
   return Checker(clean, seed).run();
 }
 
-std::vector<std::size_t> filesChangedWhereNoRunWrites(const GameFiles& clean,
-                                                      const GameFiles& seed) {
-  return Checker(clean, seed).filesChangedWhereNoRunWrites();
+std::vector<std::size_t> filesNoRunWrote(const GameFiles& clean, const GameFiles& seed) {
+  return Checker(clean, seed).filesNoRunWrote();
 }
 
 }  // namespace ostravale

@@ -46,9 +46,10 @@ std::vector<Problem> seedFileProblems(const GameFiles& seed, const WritePlaces& 
 // staging list order, then offset.
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
 
-// The files of seed, in staging list order, with a byte other than Clean's where no run writes:
-// no seed value's run made them, whatever the rest of the folder.
-std::vector<std::size_t> filesChangedWhereNoRunWrites(const GameFiles& clean,
-                                                      const GameFiles& seed);
+// The files of seed, in staging list order, with a byte that no run writes at its place, whatever
+// the rest of the folder: changed where no run writes, other than every run's fixed bytes, a code
+// or an item that none draws there, a character id of no character of its group or that
+// disagrees with another of its join position in the same file. No seed value's run made them.
+std::vector<std::size_t> filesNoRunWrote(const GameFiles& clean, const GameFiles& seed);
 
 }  // namespace ostravale
