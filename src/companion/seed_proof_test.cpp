@@ -134,6 +134,8 @@ const DamageCase kDamageCases[] = {
      [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X013.BIN")); }},
     {"CleanScenarioFile", "X1OP103",
      [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X1OP103.BIN")); }},
+    {"CleanCharacterFile", "X033",
+     [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X033.BIN")); }},
     {"CleanShop", "X1S_SHOP",
      [](MemoryFileStore& s, const std::string& p) { s.write(p, *s.find("Clean\\X1S_SHOP.BIN")); }},
 };

@@ -235,9 +235,18 @@ class Checker {
     const RecruitEntry& entry = kRecruitTable[static_cast<std::size_t>(recruit)];
     const std::string why = "join profile of " + positionName(profile.position) +
                             " for character " + std::to_string(entry.id);
-    expectByte(kCharacterFile, entry.offset + kHeadValueByte, profile.headValue, why);
+    // Every record gets the profile of some position: a value of none is no run's.
+    const auto expectProfileByte = [&](std::int32_t offset, std::int32_t expected,
+                                       std::int32_t JoinProfile::*value) {
+      const auto found = byteAt(kCharacterFile, offset);
+      const bool ofNoProfile =
+          found && std::none_of(std::begin(kJoinProfiles), std::end(kJoinProfiles),
+                                [&](const JoinProfile& any) { return any.*value == *found; });
+      expectByte(kCharacterFile, offset, expected, why, ofNoProfile);
+    };
+    expectProfileByte(entry.offset + kHeadValueByte, profile.headValue, &JoinProfile::headValue);
     for (std::int32_t byte : kQuadValueBytes) {
-      expectByte(kCharacterFile, entry.offset + byte, profile.quadValue, why);
+      expectProfileByte(entry.offset + byte, profile.quadValue, &JoinProfile::quadValue);
     }
     if (profile.furtherWrite) {
       expectByte(kCharacterFile, entry.offset + profile.furtherWrite->byte,
