@@ -35,7 +35,7 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
                       std::span<const std::uint32_t> proposed) {
   SeedVerdict verdict;
   std::optional<Nearest> nearest;
-  std::optional<std::vector<Problem>> rules;  // the rule checks, once made
+  std::optional<RuleFindings> rules;  // the rule checks, once made
   if (wholeFileProblems(clean, seed, possibleWritePlaces()).empty()) {
     const SeedSearch search(clean, seed);
     for (std::uint32_t seedValue : proposed) {
@@ -55,21 +55,22 @@ SeedVerdict judgeSeed(const GameFiles& clean, const GameFiles& seed, std::uint32
       // keeps every rule has no file out of place, only a roster that no seed value shuffles.
       if (verdict.search.rosterSeedValue)
         consider(search, *verdict.search.rosterSeedValue, nearest);
-      rules = verifySeed(clean, seed);
-      if (!rules->empty()) {
+      rules = checkRules(clean, seed);
+      if (!rules->problems.empty()) {
         for (std::uint32_t seedValue : search.codePairSeedValues(centre, window))
           consider(search, seedValue, nearest);
       }
     }
   }
-  const std::vector<Problem> broken = rules ? std::move(*rules) : verifySeed(clean, seed);
+  const RuleFindings findings = rules ? std::move(*rules) : checkRules(clean, seed);
+  const std::vector<Problem>& broken = findings.problems;
   if (!nearest) {
     verdict.problems = broken;
     verdict.rulesHold = broken.empty();
     return verdict;
   }
   verdict.seedValue = nearest->seedValue;
-  const std::vector<std::size_t> noRunWrote = filesNoRunWrote(clean, seed);
+  const std::vector<std::size_t>& noRunWrote = findings.filesNoRunWrote;
   for (std::size_t file : nearest->differing) {
     // A file with a byte no run writes is told by the rules it breaks; any other that differs
     // from the nearest seed is a whole file of another seed, whose rule lines would only blame

@@ -59,13 +59,12 @@ class Checker {
         places_(seed.all().size()),
         noRunWrote_(seed.all().size(), false) {}
 
-  std::vector<std::size_t> filesNoRunWrote() {
-    run();
-    std::vector<std::size_t> files;
+  RuleFindings findings() {
+    RuleFindings found{run(), {}};
     for (std::size_t i = 0; i < seed_.all().size(); ++i) {
-      if (noRunWrote_[i]) files.push_back(i);
+      if (noRunWrote_[i]) found.filesNoRunWrote.push_back(i);
     }
-    return files;
+    return found;
   }
 
   std::vector<Problem> run() {
@@ -448,8 +447,8 @@ std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed) {
   return Checker(clean, seed).run();
 }
 
-std::vector<std::size_t> filesNoRunWrote(const GameFiles& clean, const GameFiles& seed) {
-  return Checker(clean, seed).filesNoRunWrote();
+RuleFindings checkRules(const GameFiles& clean, const GameFiles& seed) {
+  return Checker(clean, seed).findings();
 }
 
 }  // namespace ostravale

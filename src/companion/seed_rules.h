@@ -46,11 +46,15 @@ std::vector<Problem> seedFileProblems(const GameFiles& seed, const WritePlaces& 
 // staging list order, then offset.
 std::vector<Problem> verifySeed(const GameFiles& clean, const GameFiles& seed);
 
-// The files of seed, in staging list order, with a byte that no run writes at its place, whatever
-// the rest of the folder: changed where no run writes, other than every run's fixed bytes, a code,
-// an item or a join profile value that none writes there, a character id of no character of its
-// group or that disagrees with another of its join position in the same file. No seed value's run
-// made them.
-std::vector<std::size_t> filesNoRunWrote(const GameFiles& clean, const GameFiles& seed);
+// What the rule checks find in one pass: every problem, as verifySeed, and the files of seed, in
+// staging list order, with a byte that no run writes at its place, whatever the rest of the
+// folder: changed where no run writes, other than every run's fixed bytes, a code, an item or a
+// join profile value that none writes there, a character id of no character of its group or that
+// disagrees with another of its join position in the same file. No seed value's run made them.
+struct RuleFindings {
+  std::vector<Problem> problems;
+  std::vector<std::size_t> filesNoRunWrote;
+};
+RuleFindings checkRules(const GameFiles& clean, const GameFiles& seed);
 
 }  // namespace ostravale
