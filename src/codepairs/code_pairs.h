@@ -19,6 +19,7 @@ inline constexpr std::string_view kCodePairFile = "x013";
 // 20 entries of two bytes, primary then secondary, packed from this byte on.
 inline constexpr std::int32_t kCodePairTableOffset = 29828;
 inline constexpr std::int32_t kCodePairCount = 20;
+inline constexpr std::size_t kCodePairTableBytes = 2 * kCodePairCount;
 
 // The codes of an entry run from 1 to 12 without 6, which the game has no code for. The primary
 // code is 1 to 5 or 7 to 11; the secondary is 0 for none, or 1 to 5 or 7 to 12 but never the

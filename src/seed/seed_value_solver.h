@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -8,10 +7,6 @@
 #include "codepairs/code_pairs.h"
 
 namespace ostravale {
-
-// The bytes of the code pair table: kCodePairCount entries, primary then secondary, from
-// kCodePairTableOffset of x013 on.
-inline constexpr std::size_t kCodePairTableBytes = 2 * kCodePairCount;
 
 // Every seed value whose run writes these code pair table bytes, rising. The code pairs are the
 // run's draws right after the roster shuffle, so the table fixes the generator's state there up
