@@ -41,8 +41,7 @@ std::optional<std::string> notAnImageFile(const std::filesystem::path& image) {
   std::error_code ec;
   const auto status = std::filesystem::status(image, ec);
   if (!std::filesystem::exists(status)) {
-    return "no such file: " + fullPath(image) +
-           " (give the disc image: a .cue, .bin, .img or .iso file)";
+    return noSuchImageLine(image);
   }
   if (std::filesystem::is_directory(status)) {
     return fullPath(image) +

@@ -21,6 +21,11 @@ bool isWholePath(std::string_view name) {
 
 }  // namespace
 
+std::string noSuchImageLine(const std::filesystem::path& path) {
+  return "no such file: " + fullPath(path) +
+         " (give the disc image: a .cue, .bin, .img or .iso file)";
+}
+
 DiskImageFiles::DiskImageFiles(std::filesystem::path first) : first_(std::move(first)) {}
 
 OpenedImageFile DiskImageFiles::openFirst() { return open(first_); }

@@ -17,6 +17,10 @@ namespace ostravale {
 // The identity of the file path leads to, links followed; nullopt when there is none.
 std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path);
 
+// The line for a path given as the disc image that leads to nothing, with what to give instead;
+// the classic tool and extract say it alike.
+std::string noSuchImageLine(const std::filesystem::path& path);
+
 // The files of a disc image on disk. Each is opened read-only and only when it is a regular
 // file, which is known before any open that could wait (a FIFO, a device); reads go to an
 // offset and never move anything. A name a cue sheet gives is relative to the folder of the

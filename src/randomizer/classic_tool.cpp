@@ -253,10 +253,7 @@ int runFromPath(const std::filesystem::path& path, const ClassicSetting& setting
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) {
-    return refuse("no such file: " + fullPath(path) +
-                      " (give the disc image: a .cue, .bin, .img "
-                      "or .iso file)",
-                  setting, console, err);
+    return refuse(noSuchImageLine(path), setting, console, err);
   }
   if (std::filesystem::is_directory(status)) return runFromFolder(path, setting, console, err);
   return runFromSource(path, true, setting, console, err);
