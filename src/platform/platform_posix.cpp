@@ -582,7 +582,8 @@ struct SourceFolder::State {
     const posix::LinkWalk::End end = walk.follow(AT_FDCWD, folder.string());
     if (!end.followed || !end.folder || ::fstat(end.folder.get(), &status) != 0 ||
         posix::identityOf(status) != reach.folders.front()) {
-      return cannotBeChecked("the path " + opened.location);
+      reach.unsure = platform_shared::cannotCheckLink("the path " + opened.location);
+      return;
     }
     lookThrough(opened.folder.get(), opened.listing, opened.location, walk,
                 platform_shared::kDeepestLookedThrough);
@@ -609,7 +610,7 @@ struct SourceFolder::State {
       if (kind == DT_LNK) {
         posix::LinkWalk::End reached = walk.follow(folder, name);
         if (!reached.followed) {
-          cannotBeChecked("the link " + here);
+          reach.unsure = platform_shared::cannotCheckLink("the link " + here);
           return false;
         }
         below = std::move(reached.folder);
@@ -642,14 +643,6 @@ struct SourceFolder::State {
       if (!lookThrough(below.get(), inside, here, walk, levelsLeft - 1)) return false;
     }
     return true;
-  }
-
-  // No output may be written at all.
-  void cannotBeChecked(const std::string& what) {
-    reach.unsure = Failure{FailureKind::Refused,
-                           what +
-                               " points at something that cannot be checked: remove the link, or "
-                               "make what it points at"};
   }
 };
 

@@ -70,6 +70,15 @@ inline Failure cannotLookThrough(const std::string& location, const std::string&
                                            why + "): give the seed a folder of the game files"};
 }
 
+// Why no output may be written at all: what (a link of the source, or the source folder's path)
+// leads to something that cannot be followed.
+inline Failure cannotCheckLink(const std::string& what) {
+  return Failure{FailureKind::Refused,
+                 what +
+                     " points at something that cannot be checked: remove the link, or make "
+                     "what it points at"};
+}
+
 inline constexpr std::string_view kReachedNewFile =
     "a file the seed is made from links to the name of its new file";
 inline constexpr std::string_view kAnotherRun = "another run is writing into its folder";

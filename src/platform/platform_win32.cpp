@@ -546,10 +546,7 @@ struct SourceFolder::State {
       }
       const auto reached = win32::reachedThrough(inFolder / name);
       if (!reached) {
-        reach.unsure = Failure{FailureKind::Refused,
-                               "the link " + here +
-                                   " points at something that cannot be checked: remove the "
-                                   "link, or make what it points at"};
+        reach.unsure = platform_shared::cannotCheckLink("the link " + here);
         return false;
       }
       const FileIdentity identity = win32::identityOf(*reached);
