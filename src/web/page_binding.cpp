@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "companion/game_files.h"
+#include "companion/seed_search.h"
 #include "web/page_check.h"
 #include "web/page_seed.h"
 #include "web/read_ahead.h"
@@ -124,10 +125,7 @@ EMSCRIPTEN_KEEPALIVE double ostravale_call_check_seed_value(const PageCall* call
 EMSCRIPTEN_KEEPALIVE void ostravale_call_run(PageCall* call, int seedValueGiven,
                                              std::uint32_t seedValue, double madeAt) {
   const auto now = static_cast<std::int64_t>(madeAt);
-  const std::uint32_t value =
-      seedValueGiven != 0
-          ? seedValue
-          : static_cast<std::uint32_t>(static_cast<std::uint64_t>(now) & 0xFFFFFFFFu);
+  const std::uint32_t value = seedValueGiven != 0 ? seedValue : ostravale::seedValueOf(now);
   call->seed = ostravale::makePageSeed(call->given, value, [](std::size_t read, std::size_t total) {
     reportProgress(static_cast<int>(read), static_cast<int>(total));
   });
