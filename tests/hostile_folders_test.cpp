@@ -225,7 +225,7 @@ const HostileCase kHostileCases[] = {
                   std::filesystem::create_symlink("../Seed/.X013.BIN.new-999-1",
                                                   f / "Clean/X013.BIN");
                 },
-                "Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
+                "/Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
     HostileCase{"CleanFileIsALeftoverNameInSeedUnderAnotherName",
                 [](const std::filesystem::path& f) {
                   std::filesystem::create_directory(f / "stash");
@@ -234,7 +234,7 @@ const HostileCase kHostileCases[] = {
                   std::filesystem::create_hard_link(f / "stash/X013.BIN",
                                                     f / "Seed/.X013.BIN.new-999-1");
                 },
-                "Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
+                "/Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
     HostileCase{"CleanLinksThroughALeftoverNameInSeed",
                 [](const std::filesystem::path& f) {
                   std::filesystem::rename(f / "Clean", f / "Disc");
@@ -242,7 +242,7 @@ const HostileCase kHostileCases[] = {
                                                             f / "Seed/.X1EKI.BIN.new-5-5");
                   std::filesystem::create_directory_symlink("Seed/.X1EKI.BIN.new-5-5", f / "Clean");
                 },
-                "Seed\\X1EKI.BIN: kept .X1EKI.BIN.new-5-5", "", true, false, 0},
+                "/Seed\\X1EKI.BIN: kept .X1EKI.BIN.new-5-5", "", true, false, 0},
     // A link of Clean to a folder reads that folder too: nothing is written in it.
     HostileCase{"CleanLinkToTheSeedFolder",
                 [](const std::filesystem::path& f) {

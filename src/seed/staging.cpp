@@ -57,7 +57,8 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
       outcome.unreplaced.push_back({name, emptied.kind, false});
     }
   }
-  if (!emptied.notice.empty()) run.console.printProblem(systemPath(output) + ": " + emptied.notice);
+  if (!emptied.notice.empty())
+    run.console.printProblem(disk.locationOf(output) + ": " + emptied.notice);
   const bool inputOpen = source.status == ReadStatus::Ok || source.status == ReadStatus::Incomplete;
   // A write that stopped part way left the old file where it was, as a refused one did; only
   // the lines tell the two apart.
