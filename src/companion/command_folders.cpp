@@ -50,13 +50,9 @@ std::string cleanCannotGive(const std::filesystem::path& clean) {
 
 bool tellCleanTrouble(std::string_view lineStart, const std::filesystem::path& clean,
                       const GameFiles& files, std::ostream& err) {
-  const auto all = [&files](auto rule) {
-    return std::all_of(files.all().begin(), files.all().end(), rule);
-  };
-  if (all([](const GameFile& file) { return file.readable(); })) return false;
-  if (all([](const GameFile& file) {
-        return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
-      })) {
+  const CleanTrouble trouble = cleanTroubleOf(files);
+  if (trouble == CleanTrouble::None) return false;
+  if (trouble == CleanTrouble::NoGameFiles) {
     err << lineStart << noGameFilesIn(clean);
     return true;
   }

@@ -1,5 +1,7 @@
 #include "companion/game_files.h"
 
+#include <algorithm>
+
 #include "core/staging_list.h"
 #include "core/tool_paths.h"
 
@@ -48,6 +50,18 @@ std::optional<std::uint8_t> GameFiles::byteAt(std::string_view nameOrPath,
     return std::nullopt;
   }
   return file->bytes[static_cast<std::size_t>(offset)];
+}
+
+CleanTrouble cleanTroubleOf(const GameFiles& clean) {
+  const auto every = [&clean](auto rule) {
+    return std::all_of(clean.all().begin(), clean.all().end(), rule);
+  };
+  if (every([](const GameFile& file) { return file.readable(); })) return CleanTrouble::None;
+  if (every([](const GameFile& file) {
+        return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
+      }))
+    return CleanTrouble::NoGameFiles;
+  return CleanTrouble::SomeUnreadable;
 }
 
 }  // namespace ostravale

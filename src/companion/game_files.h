@@ -52,4 +52,9 @@ class GameFiles {
   std::vector<GameFile> files_;
 };
 
+// What keeps the Clean files read from giving every game file: nothing, none of them there at
+// all (the folder or image holds no game files), or some that cannot be read.
+enum class CleanTrouble { None, NoGameFiles, SomeUnreadable };
+CleanTrouble cleanTroubleOf(const GameFiles& clean);
+
 }  // namespace ostravale

@@ -1,6 +1,5 @@
 #include "web/page_check.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -27,13 +26,9 @@ std::optional<GameFiles> readClean(const std::vector<GivenFile>& game, PageCheck
   }
   check.source = chosen.source;
   GameFiles clean = GameFiles::read(*chosen.store, "Clean");
-  const auto every = [&clean](auto rule) {
-    return std::all_of(clean.all().begin(), clean.all().end(), rule);
-  };
-  if (every([](const GameFile& file) { return file.readable(); })) return clean;
-  if (every([](const GameFile& file) {
-        return file.kind == FailureKind::NoFile || file.kind == FailureKind::NotOnImage;
-      })) {
+  const CleanTrouble trouble = cleanTroubleOf(clean);
+  if (trouble == CleanTrouble::None) return clean;
+  if (trouble == CleanTrouble::NoGameFiles) {
     check.lines.push_back(noGameFilesLine(chosen.name));
     return std::nullopt;
   }
