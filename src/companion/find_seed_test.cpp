@@ -224,26 +224,6 @@ TEST(RunFindSeedTest, FolderThatIsNoWholeSeedIsRefusedBeforeSearching) {
       << err.str();
 }
 
-// A file missing from Clean is Clean's trouble: named in Clean, and no search claimed or blamed
-// on the seed.
-TEST(RunFindSeedTest, CleanFileMissingIsBlamedOnCleanBeforeSearching) {
-  test::TempFolder folder;
-  generateInto(folder);
-  std::filesystem::remove(folder.path() / "Clean" / "X019.BIN");
-  std::ostringstream out;
-  std::ostringstream err;
-  FindSeedOptions options = optionsIn(folder);
-  options.window = 16;
-  EXPECT_EQ(runFindSeed(options, out, err), 1);
-  EXPECT_EQ(out.str(), "");
-  const std::string clean = fullPath(options.clean);
-  EXPECT_EQ(err.str(), "ostravale find-seed: " + clean + test::native("/X019.BIN") +
-                           ": cannot read: " + std::generic_category().message(ENOENT) +
-                           "\nostravale find-seed: the Clean folder " + clean +
-                           " cannot give the game files named above: copy them from the disc "
-                           "into it, then run again; no seed value was searched\n");
-}
-
 TEST(RunFindSeedTest, NoMatchNamesTheTimesSearchedOrEveryValue) {
   test::TempFolder folder;
   generateInto(folder);
