@@ -39,6 +39,27 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
          isNumber(numbers.substr(dash + 1));
 }
 
+void Listing::add(std::string name, std::uint32_t type) {
+  if (entries_.emplace(name, type).second) folded_.emplace(foldPath(name), std::move(name));
+}
+
+void Listing::remove(const std::string& name) {
+  if (entries_.erase(name) != 0) folded_.erase({foldPath(name), name});
+}
+
+Listing::Found Listing::find(std::string_view name, const std::string& location) const {
+  const std::string folded = foldPath(name);
+  auto match = folded_.lower_bound({folded, std::string()});
+  if (match == folded_.end() || match->first != folded) return {std::string(name), {}, {}};
+  Found found{match->second, entries_.at(match->second), {}};
+  if (++match != folded_.end() && match->first == folded) {
+    found.twoEntries =
+        Failure{FailureKind::TwoEntries, "two entries for one name in " + location + ": " +
+                                             found.name + " and " + match->second};
+  }
+  return found;
+}
+
 bool reachesName(const SourceReach& reach, const FileIdentity& folder, std::string_view name) {
   return std::any_of(reach.names.begin(), reach.names.end(), [&](const SourceReach::Name& reached) {
     return reached.folder == folder && sameIgnoringCase(reached.name, name);
@@ -63,6 +84,10 @@ WriteResult onlyReadRefusal() {
 
 ReadResult folderProblemRead(const Failure& problem) {
   return {ReadStatus::CannotOpen, {}, problem.kind, problem.reason};
+}
+
+ReadResult twoEntriesRead(const Failure& twoEntries) {
+  return {ReadStatus::Ambiguous, {}, twoEntries.kind, twoEntries.reason};
 }
 
 void noteReachedFile(SourceReach& reach, const FileIdentity& file) {

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -30,6 +29,7 @@
 namespace ostravale {
 
 using platform_shared::contains;
+using platform_shared::Listing;
 using platform_shared::systemReason;
 using platform_shared::tooLarge;
 
@@ -56,45 +56,6 @@ constexpr int kFolderOnly = O_PATH;  // needs no read permission, only to pass t
 constexpr int kFolderOnly = O_RDONLY;
 #endif
 
-// The entries of one folder, listed once, by name in byte order; a name whatever its letter case
-// reaches the entries that match it, in that order.
-class Listing {
- public:
-  // type: d_type of the listing, DT_REG, DT_LNK, ... or DT_UNKNOWN.
-  void add(std::string name, unsigned char type) {
-    folded_.emplace(foldPath(name), name);
-    entries_.emplace(std::move(name), type);
-  }
-  void remove(const std::string& name) {
-    auto [first, last] = folded_.equal_range(foldPath(name));
-    for (auto it = first; it != last; ++it) {
-      if (it->second == name) {
-        folded_.erase(it);
-        break;
-      }
-    }
-    entries_.erase(name);
-  }
-  // Every entry matching name whatever its letter case, in byte order.
-  std::vector<std::string> matches(std::string_view name) const {
-    std::vector<std::string> found;
-    auto [first, last] = folded_.equal_range(foldPath(name));
-    for (auto it = first; it != last; ++it) found.push_back(it->second);
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-  std::optional<unsigned char> typeOf(const std::string& name) const {
-    const auto it = entries_.find(name);
-    if (it == entries_.end()) return std::nullopt;
-    return it->second;
-  }
-  const std::map<std::string, unsigned char>& entries() const { return entries_; }
-
- private:
-  std::map<std::string, unsigned char> entries_;
-  std::multimap<std::string, std::string> folded_;
-};
-
 // The entries of the open folder, through a description of its own so that the folder's stays
 // untouched; nothing, or why it cannot be listed.
 std::optional<Failure> listInto(int folder, Listing& listing) {
@@ -119,28 +80,6 @@ std::optional<Failure> listInto(int folder, Listing& listing) {
   ::closedir(entries);
   if (error != 0) return cannotList(error);
   return std::nullopt;
-}
-
-// The one entry of listing that name reaches whatever its letter case, or why not: none
-// (spelled as given), or two (an ambiguity named in folderName).
-struct Found {
-  std::string name;
-  bool exists = false;
-  std::string ambiguity;
-};
-
-Found findAnyCase(const Listing& listing, std::string_view name, const std::string& folderName) {
-  const std::vector<std::string> matches = listing.matches(name);
-  if (matches.empty()) return {std::string(name), false, {}};
-  if (matches.size() > 1) {
-    return {matches[0], true,
-            "two entries for one name in " + folderName + ": " + matches[0] + " and " + matches[1]};
-  }
-  return {matches[0], true, {}};
-}
-
-Found findExactly(const Listing& listing, std::string_view name) {
-  return {std::string(name), listing.typeOf(std::string(name)).has_value(), {}};
 }
 
 std::string typeName(mode_t mode) { return S_ISDIR(mode) ? "a folder" : "not a regular file"; }
@@ -232,11 +171,8 @@ ListedParent listParent(const std::filesystem::path& parent) {
 
 Entry entryIn(const ListedParent& parent, std::string_view name) {
   if (parent.problem) return {std::string(name), parent.problem};
-  const Found found = findAnyCase(parent.folder.listing, name, parent.path.string());
-  if (!found.ambiguity.empty()) {
-    return {found.name, Failure{FailureKind::TwoEntries, found.ambiguity}};
-  }
-  return {found.name, std::nullopt};
+  Listing::Found found = parent.folder.listing.find(name, parent.path.string());
+  return {std::move(found.name), std::move(found.twoEntries)};
 }
 
 Entry entryAnyCase(const std::filesystem::path& parent, std::string_view name) {
@@ -464,14 +400,11 @@ Replaceable checkReplaceable(int folder, const FileIdentity& identity, const std
   return {std::nullopt, status.st_mode & 0777};
 }
 
-// Replaces the entry found in the held folder by bytes, as DiskFileStore promises.
-WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std::uint8_t> bytes,
-                      const SourceReach& reach, unsigned long process) {
-  if (!target.ambiguity.empty()) {
-    return {WriteStatus::CannotOpen, FailureKind::TwoEntries, target.ambiguity};
-  }
+// Replaces the entry name of the held folder by bytes, as DiskFileStore promises.
+WriteResult replaceIn(HeldFolder& held, const std::string& name,
+                      std::span<const std::uint8_t> bytes, const SourceReach& reach,
+                      unsigned long process) {
   const int folder = held.opened.folder.get();
-  const std::string& name = target.name;
   std::optional<mode_t> keptMode;
   std::vector<std::string> kept;  // leftovers not removed
   if (const auto made = held.made.find(name); made != held.made.end()) {
@@ -543,7 +476,7 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
     ::unlinkat(folder, temporary.c_str(), 0);
     return {WriteStatus::CannotOpen, FailureKind::System, systemReason(error)};
   }
-  if (!target.exists) held.opened.listing.add(name, DT_REG);
+  held.opened.listing.add(name, DT_REG);
   held.made[name] = mode;
   WriteResult result;
   if (!kept.empty()) result.notice = platform_shared::keptLeftoversNotice(kept);
@@ -553,7 +486,6 @@ WriteResult replaceIn(HeldFolder& held, const Found& target, std::span<const std
 }  // namespace posix
 
 using posix::Descriptor;
-using posix::Found;
 using posix::HeldFolder;
 using posix::OpenFolder;
 
@@ -592,7 +524,7 @@ struct SourceFolder::State {
   // The links among the entries of folder, and of every folder below it or reached by them, each
   // folder once: what a link in a folder of the source leads to changes what the source reads.
   // False where something cannot be checked, said in reach.unsure.
-  bool lookThrough(int folder, const posix::Listing& listing, const std::string& location,
+  bool lookThrough(int folder, const Listing& listing, const std::string& location,
                    posix::LinkWalk& walk, int levelsLeft) {
     for (const auto& [name, type] : listing.entries()) {
       const std::string here = location + "/" + name;
@@ -600,7 +532,7 @@ struct SourceFolder::State {
         reach.unsure = platform_shared::cannotLookThrough(opened.location, "too many entries");
         return false;
       }
-      unsigned char kind = type;
+      std::uint32_t kind = type;
       struct stat status {};
       if (kind == DT_UNKNOWN) {
         if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -631,7 +563,7 @@ struct SourceFolder::State {
       }
       if (contains(reach.folders, posix::identityOf(status))) continue;
       reach.folders.push_back(posix::identityOf(status));
-      posix::Listing inside;
+      Listing inside;
       if (levelsLeft == 0) {
         reach.unsure = platform_shared::cannotLookThrough(here, "too deep");
         return false;
@@ -673,16 +605,14 @@ const std::optional<Failure>& SourceFolder::problem() const { return state_->pro
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return platform_shared::folderProblemRead(*state_->problem);
-  const Found file =
-      posix::findAnyCase(state_->opened.listing, lastComponent(path), state_->opened.location);
-  if (!file.ambiguity.empty()) {
-    return {ReadStatus::Ambiguous, {}, FailureKind::TwoEntries, file.ambiguity};
-  }
-  if (!file.exists) return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, systemReason(ENOENT)};
+  const Listing::Found file =
+      state_->opened.listing.find(lastComponent(path), state_->opened.location);
+  if (file.twoEntries) return platform_shared::twoEntriesRead(*file.twoEntries);
+  if (!file.type) return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, systemReason(ENOENT)};
   // Only a regular file is opened, so that a FIFO or a device is never waited on or woken; the
   // listing tells most entries apart without a call of its own.
   const int folder = state_->opened.folder.get();
-  const unsigned char type = *state_->opened.listing.typeOf(file.name);
+  const std::uint32_t type = *file.type;
   if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
     return {ReadStatus::CannotOpen,
             {},
@@ -777,10 +707,8 @@ ReadResult DiskFileStore::read(std::string_view path) {
   if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
-    const Found file = posix::findAnyCase(held.opened.listing, route->name, held.opened.location);
-    if (!file.ambiguity.empty()) {
-      return {ReadStatus::Ambiguous, {}, FailureKind::TwoEntries, file.ambiguity};
-    }
+    const Listing::Found file = held.opened.listing.find(route->name, held.opened.location);
+    if (file.twoEntries) return platform_shared::twoEntriesRead(*file.twoEntries);
     return std::move(posix::readAt(held.opened.folder.get(), file.name, O_NOFOLLOW).result);
   }
   if (!state_->outputReader) {
@@ -799,9 +727,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   }
   if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
-  return posix::replaceIn(
-      held, posix::findAnyCase(held.opened.listing, route->name, held.opened.location), bytes,
-      state_->source->reach(), state_->process);
+  const Listing::Found file = held.opened.listing.find(route->name, held.opened.location);
+  if (file.twoEntries) return WriteResult::failed(WriteStatus::CannotOpen, *file.twoEntries);
+  return posix::replaceIn(held, file.name, bytes, state_->source->reach(), state_->process);
 }
 
 void DiskFileStore::release() {
@@ -946,8 +874,7 @@ WriteResult DiskFileStore::writeExactly(const std::filesystem::path& file,
     own = std::move(holding.held);
     target = own.get();
   }
-  return posix::replaceIn(*target, posix::findExactly(target->opened.listing, place.name), bytes,
-                          reach, state_->process);
+  return posix::replaceIn(*target, place.name, bytes, reach, state_->process);
 }
 
 std::filesystem::path resolveToolPath(const std::filesystem::path& root, std::string_view path) {

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/tool_paths.h"
@@ -23,6 +27,33 @@ inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
 inline bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
   return std::find(identities.begin(), identities.end(), identity) != identities.end();
 }
+
+// The entries of one folder, listed once, by name in byte order, each with what the system's
+// listing tells of it: d_type (DT_REG, DT_LNK, ... or DT_UNKNOWN) on POSIX, the attributes on
+// Windows. A name reaches, whatever its letter case, the entries that match it.
+class Listing {
+ public:
+  // An entry already listed keeps the type it was listed with.
+  void add(std::string name, std::uint32_t type);
+  void remove(const std::string& name);
+  const std::map<std::string, std::uint32_t>& entries() const { return entries_; }
+
+  // The one entry a name reaches whatever its letter case: its name as the folder spells it, and
+  // its type; or none, and the name as given. Where two entries match, as a folder that tells
+  // letter cases apart holds them (a Linux folder, one made so on Windows 10 and later), the
+  // name reaches neither: the tool would read or replace one, and the other could hold another
+  // seed. The failure names the first two in byte order, in the folder at location.
+  struct Found {
+    std::string name;
+    std::optional<std::uint32_t> type;  // none where no entry matches
+    std::optional<Failure> twoEntries;
+  };
+  Found find(std::string_view name, const std::string& location) const;
+
+ private:
+  std::map<std::string, std::uint32_t> entries_;
+  std::set<std::pair<std::string, std::string>> folded_;  // foldPath of each name, and the name
+};
 
 // Why a file is not read: the bound of every store, kLargestGameFile.
 std::string tooLarge();
@@ -89,6 +120,9 @@ WriteResult onlyReadRefusal();
 
 // A read from a source folder that could not be opened: every file meets the folder's trouble.
 ReadResult folderProblemRead(const Failure& problem);
+
+// A read of a name that reaches two entries of its folder (Listing::Found::twoEntries).
+ReadResult twoEntriesRead(const Failure& twoEntries);
 
 // A file the source read through one of its entries, noted with what the source reaches: the
 // entry may lead elsewhere now than when the folder was opened.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -321,6 +323,76 @@ INSTANTIATE_TEST_SUITE_P(
                          0},
         ReadToTheEndCase{"FailsPartWay", 1000, 1000, 100, 300, ReadStatus::Incomplete,
                          FailureKind::System, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The entry of a folder's listing that a name reaches, whatever its letter case: what every read
+// and write of both systems opens or replaces.
+struct ListingCase {
+  std::string_view name;
+  std::vector<std::pair<std::string, std::uint32_t>> listed;  // in the order the folder gives them
+  std::vector<std::string> removed;
+  std::string_view asked;
+  std::string_view found;
+  std::optional<std::uint32_t> type;
+  std::string_view twoEntries;  // the failure's words, or none
+};
+
+void PrintTo(const ListingCase& c, std::ostream* out) { *out << c.name; }
+
+class ListingTest : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(ListingTest, NameReachesOneEntryWhateverItsCase) {
+  const ListingCase& c = GetParam();
+  platform_shared::Listing listing;
+  for (const auto& [name, type] : c.listed) listing.add(name, type);
+  for (const std::string& name : c.removed) listing.remove(name);
+  const platform_shared::Listing::Found found = listing.find(c.asked, "/games/Seed");
+  EXPECT_EQ(found.name, c.found);
+  EXPECT_EQ(found.type, c.type);
+  if (c.twoEntries.empty()) {
+    EXPECT_FALSE(found.twoEntries) << found.twoEntries->reason;
+  } else {
+    ASSERT_TRUE(found.twoEntries);
+    EXPECT_EQ(found.twoEntries->kind, FailureKind::TwoEntries);
+    EXPECT_EQ(found.twoEntries->reason, c.twoEntries);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListingTest,
+    ::testing::Values(
+        ListingCase{
+            "OneEntryInAnotherSpelling", {{"X013.BIN", 8}}, {}, "x013.bin", "X013.BIN", 8, {}},
+        ListingCase{
+            "NoneKeepsTheNameAsGiven", {{"X013.BIN", 8}}, {}, "x019.Bin", "x019.Bin", {}, {}},
+        ListingCase{"LongerNameIsAnother",
+                    {{"x013.bin2", 4}, {"X013.BIN", 8}, {"X013.BI", 1}},
+                    {},
+                    "X013.bin",
+                    "X013.BIN",
+                    8,
+                    {}},
+        ListingCase{"ListedAgainKeepsItsType",
+                    {{"X013.BIN", 8}, {"X013.BIN", 4}},
+                    {},
+                    "X013.BIN",
+                    "X013.BIN",
+                    8,
+                    {}},
+        ListingCase{"TwoSpellingsNameTheFirstTwoInByteOrder",
+                    {{"x013.bin", 8}, {"x013.BIN", 8}, {"X013.BIN", 10}},
+                    {},
+                    "X013.Bin",
+                    "X013.BIN",
+                    10,
+                    "two entries for one name in /games/Seed: X013.BIN and x013.BIN"},
+        ListingCase{"RemovedSpellingLeavesTheOther",
+                    {{"x013.bin", 8}, {"X013.BIN", 10}},
+                    {"X013.BIN"},
+                    "X013.BIN",
+                    "x013.bin",
+                    8,
+                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DiskFileStoreTest, WriteIntoMissingFolderCannotOpen) {

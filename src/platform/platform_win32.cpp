@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
-#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -28,6 +27,7 @@
 namespace ostravale {
 
 using platform_shared::contains;
+using platform_shared::Listing;
 using platform_shared::tooLarge;
 
 bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
@@ -121,33 +121,6 @@ std::size_t volumeRootLength(std::wstring_view path) {
   return at;
 }
 
-// The names in a folder, one entry for all spellings, with their attributes.
-struct Listing {
-  std::map<std::string, DWORD> entries;  // by name as the folder spells it
-  // The entry of name whatever its letter case, or none.
-  std::optional<std::string> find(std::string_view name) const {
-    for (const auto& [entry, attributes] : entries) {
-      if (platform_shared::sameIgnoringCase(entry, name)) return entry;
-    }
-    return std::nullopt;
-  }
-  // Why name reaches no entry: two spell it, as a folder that tells letter cases apart holds them
-  // (one made so on Windows 10 and later, a Linux folder under Wine). The tool would read or
-  // replace one, and the other could hold another seed.
-  std::optional<Failure> twoSpellings(std::string_view name, const std::string& location) const {
-    const std::string* first = nullptr;
-    for (const auto& [entry, attributes] : entries) {
-      if (!platform_shared::sameIgnoringCase(entry, name)) continue;
-      if (first != nullptr) {
-        return Failure{FailureKind::TwoEntries,
-                       "two entries for one name in " + location + ": " + *first + " and " + entry};
-      }
-      first = &entry;
-    }
-    return std::nullopt;
-  }
-};
-
 std::optional<Failure> listInto(const std::filesystem::path& folder, Listing& listing) {
   const auto cannotList = [](DWORD error) {
     return Failure{FailureKind::FolderUnusable, "cannot list the folder: " + systemMessage(error)};
@@ -162,7 +135,7 @@ std::optional<Failure> listInto(const std::filesystem::path& folder, Listing& li
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
-    listing.entries.emplace(std::filesystem::path(name).string(), found.dwFileAttributes);
+    listing.add(std::filesystem::path(name).string(), found.dwFileAttributes);
   } while (FindNextFileW(search, &found) != 0);
   const DWORD error = GetLastError();
   FindClose(search);
@@ -432,7 +405,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them goes, not its target.
     std::vector<std::string> leftovers;
-    for (const auto& [entry, attributes] : held.listing.entries) {
+    for (const auto& [entry, attributes] : held.listing.entries()) {
       if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
     }
     // One that the source reaches, itself or where it leads, or that cannot be checked, stays.
@@ -443,7 +416,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
       }
       const std::filesystem::path stand =
           held.path / platform_shared::temporaryName(name, process, ++held.replacements);
-      if (removeEntry(held.path / leftover, stand)) held.listing.entries.erase(leftover);
+      if (removeEntry(held.path / leftover, stand)) held.listing.remove(leftover);
     }
   }
   const std::filesystem::path temporary =
@@ -476,7 +449,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     removeFile(temporary);
     return {WriteStatus::CannotOpen, FailureKind::System, systemMessage(error)};
   }
-  held.listing.entries.emplace(name, FILE_ATTRIBUTE_NORMAL);
+  held.listing.add(name, FILE_ATTRIBUTE_NORMAL);
   if (!made) held.made.push_back(name);
   WriteResult result;
   if (!kept.empty()) result.notice = platform_shared::keptLeftoversNotice(kept);
@@ -493,7 +466,7 @@ struct SourceFolder::State {
   std::filesystem::path path;
   std::string location;
   win32::Handle folder;
-  win32::Listing listing;
+  Listing listing;
   std::optional<Failure> problem;
   SourceReach reach;
   std::size_t entriesSeen = 0;  // while the links are looked for
@@ -536,9 +509,9 @@ struct SourceFolder::State {
   // (as under Wine) looks like a plain file or folder. An entry that leads to nothing that can be
   // opened (a link to a name not there yet, a loop) refuses every output: where it would lead is
   // not checked here. False where something cannot be checked, said in reach.unsure.
-  bool lookThrough(const std::filesystem::path& inFolder, const win32::Listing& entries,
+  bool lookThrough(const std::filesystem::path& inFolder, const Listing& entries,
                    const std::string& at, int levelsLeft) {
-    for (const auto& [name, attributes] : entries.entries) {
+    for (const auto& [name, attributes] : entries.entries()) {
       const std::string here = at + "\\" + name;
       if (++entriesSeen > platform_shared::kMostEntriesLookedThrough) {
         reach.unsure = platform_shared::cannotLookThrough(location, "too many entries");
@@ -567,7 +540,7 @@ struct SourceFolder::State {
             platform_shared::cannotLookThrough(here, win32::systemMessage(GetLastError()));
         return false;
       }
-      win32::Listing inside;
+      Listing inside;
       if (auto unlisted = win32::listInto(*belowPath, inside)) {
         reach.unsure = platform_shared::cannotLookThrough(here, unlisted->reason);
         return false;
@@ -598,14 +571,12 @@ const std::optional<Failure>& SourceFolder::problem() const { return state_->pro
 
 ReadResult SourceFolder::read(std::string_view path) {
   if (state_->problem) return platform_shared::folderProblemRead(*state_->problem);
-  if (auto two = state_->listing.twoSpellings(lastComponent(path), state_->location)) {
-    return {ReadStatus::Ambiguous, {}, two->kind, two->reason};
-  }
-  const auto name = state_->listing.find(lastComponent(path));
-  if (!name) {
+  const Listing::Found file = state_->listing.find(lastComponent(path), state_->location);
+  if (file.twoEntries) return platform_shared::twoEntriesRead(*file.twoEntries);
+  if (!file.type) {
     return {ReadStatus::CannotOpen, {}, FailureKind::NoFile, platform_shared::systemReason(ENOENT)};
   }
-  win32::FileRead read = win32::readFile(state_->path / *name, true);
+  win32::FileRead read = win32::readFile(state_->path / file.name, true);
   if (read.result.status != ReadStatus::CannotOpen) {
     platform_shared::noteReachedFile(state_->reach, read.identity);
   }
@@ -652,12 +623,9 @@ ReadResult DiskFileStore::read(std::string_view path) {
   if (route->folder == ToolFolder::Clean) return state_->source->read(path);
   if (state_->held) {
     HeldFolder& held = *state_->held;
-    if (auto two = held.listing.twoSpellings(route->name, held.location)) {
-      return {ReadStatus::Ambiguous, {}, two->kind, two->reason};
-    }
-    const auto name = held.listing.find(route->name);
-    return std::move(
-        win32::readFile(held.path / (name ? *name : std::string(route->name)), false).result);
+    const Listing::Found file = held.listing.find(route->name, held.location);
+    if (file.twoEntries) return platform_shared::twoEntriesRead(*file.twoEntries);
+    return std::move(win32::readFile(held.path / file.name, false).result);
   }
   if (!state_->outputReader) state_->outputReader = std::make_unique<SourceFolder>(state_->output);
   return state_->outputReader->read(route->name);
@@ -670,12 +638,9 @@ WriteResult DiskFileStore::write(std::string_view path, std::span<const std::uin
   }
   if (auto problem = state_->hold()) return WriteResult::failed(WriteStatus::CannotOpen, *problem);
   HeldFolder& held = *state_->held;
-  if (auto two = held.listing.twoSpellings(route->name, held.location)) {
-    return WriteResult::failed(WriteStatus::CannotOpen, *two);
-  }
-  const auto existing = held.listing.find(route->name);
-  return win32::replaceIn(held, existing ? *existing : std::string(route->name), bytes,
-                          state_->source->reach(), state_->process);
+  const Listing::Found file = held.listing.find(route->name, held.location);
+  if (file.twoEntries) return WriteResult::failed(WriteStatus::CannotOpen, *file.twoEntries);
+  return win32::replaceIn(held, file.name, bytes, state_->source->reach(), state_->process);
 }
 
 void DiskFileStore::release() {
