@@ -61,7 +61,7 @@ void searchWithoutMatch(benchmark::State& state, const MemoryFileStore& store,
 // comparison, and no seed value makes the folder.
 void BM_FindSeedEverySeedValueWithoutMatch(benchmark::State& state) {
   MemoryFileStore store = sampleSeed();
-  std::vector<std::uint8_t> bytes = *store.find("Seed\\X1Z_AS.BIN");
+  FileBytes bytes = *store.find("Seed\\X1Z_AS.BIN");
   bytes[100] ^= 1;
   store.write("Seed\\X1Z_AS.BIN", bytes);
   searchWithoutMatch(state, store, kSeedValueCount);
@@ -86,7 +86,7 @@ BENCHMARK(BM_FindSeedDayWithoutMatch)
 // with, so that each runs up to the save of x033.
 void BM_FindSeedDayWithoutMatchOrRoster(benchmark::State& state) {
   MemoryFileStore store = sampleSeed();
-  std::vector<std::uint8_t> bytes = *store.find("Seed\\X1OBAJIN.BIN");
+  FileBytes bytes = *store.find("Seed\\X1OBAJIN.BIN");
   bytes[1697] ^= 4;
   store.write("Seed\\X1OBAJIN.BIN", bytes);
   searchWithoutMatch(state, store, kDay);
@@ -171,7 +171,7 @@ BENCHMARK(BM_RosterScanMaking)->Unit(benchmark::kMicrosecond);
 // The seed values of the code pair tables of 32 seeds, one table after the other, each solve
 // timed alone: its mean and its slowest.
 void BM_SeedValuesOfCodePairs(benchmark::State& state) {
-  std::vector<std::vector<std::uint8_t>> tables;
+  std::vector<FileBytes> tables;
   std::vector<std::uint32_t> made;
   std::mt19937 random(6);
   for (int i = 0; i < 32; ++i) {

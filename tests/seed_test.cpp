@@ -223,8 +223,10 @@ std::map<std::string, Bytes, std::less<>> seedInMemory(std::uint32_t seedValue) 
   RecordingConsole console;
   EXPECT_EQ(runSeed(store, console, seedValue), 0);
   std::map<std::string, Bytes, std::less<>> seed;
-  for (std::string_view name : kStagingList)
-    seed.emplace(std::string(name), *store.find(seedPath(name)));
+  for (std::string_view name : kStagingList) {
+    const FileBytes& bytes = *store.find(seedPath(name));
+    seed.emplace(std::string(name), Bytes(bytes.begin(), bytes.end()));
+  }
   return seed;
 }
 

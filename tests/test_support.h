@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -10,7 +11,18 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/file_bytes.h"
 #include "core/random.h"
+
+namespace ostravale {
+
+// A file as a store holds it beside the bytes a test made, which keep the standard allocator so
+// that a sized fixture starts as zeros.
+inline bool operator==(const FileBytes& held, const std::vector<std::uint8_t>& made) {
+  return std::equal(held.begin(), held.end(), made.begin(), made.end());
+}
+
+}  // namespace ostravale
 
 namespace ostravale::test {
 

@@ -38,7 +38,7 @@ std::uint64_t seedDigest(const MemoryFileStore& disk) {
   std::uint64_t hash = 14695981039346656037u;
   auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211u; };
   for (std::string_view name : kStagingList) {
-    const Bytes* bytes = disk.find(seedPath(name));
+    const FileBytes* bytes = disk.find(seedPath(name));
     const std::uint64_t length = bytes == nullptr ? 0 : bytes->size();
     for (int shift = 0; shift < 64; shift += 8) add(static_cast<std::uint8_t>(length >> shift));
     if (bytes != nullptr) {
@@ -237,9 +237,9 @@ TEST_P(FailingOperationTest, EveryOperationOfARunMayFailAndTheRunSaysSo) {
       // while another is of the new one (among the files that differ between the two seeds).
       bool old = false, made = false;
       for (std::string_view name : kStagingList) {
-        const Bytes& bytes = *disk.find(seedPath(name));
-        const Bytes& before = *start.find(seedPath(name));
-        const Bytes& after = *finished.find(seedPath(name));
+        const FileBytes& bytes = *disk.find(seedPath(name));
+        const FileBytes& before = *start.find(seedPath(name));
+        const FileBytes& after = *finished.find(seedPath(name));
         EXPECT_TRUE(bytes.empty() || bytes == before || bytes == after) << name;
         if (before == after || bytes.empty()) continue;
         old = old || bytes == before;

@@ -46,16 +46,16 @@ class CodePairsTest : public ::testing::Test {
  protected:
   CodePairsTest() { store.write(kStagedPath, staged); }
 
-  const Bytes& randomize(RandomSource& random) {
+  const FileBytes& randomize(RandomSource& random) {
     SeedRun run(store, console, random);
     randomizeCodePairs(run);
     return *store.find(kStagedPath);
   }
 
-  std::uint8_t primaryOf(const Bytes& file, std::int32_t entry) const {
+  std::uint8_t primaryOf(const FileBytes& file, std::int32_t entry) const {
     return file.at(kCodePairTableOffset + 2 * entry);
   }
-  std::uint8_t secondaryOf(const Bytes& file, std::int32_t entry) const {
+  std::uint8_t secondaryOf(const FileBytes& file, std::int32_t entry) const {
     return file.at(kCodePairTableOffset + 2 * entry + 1);
   }
 
@@ -83,7 +83,7 @@ TEST_P(CodePairEntryTest, DrawsEntryThenNextEntryAtOnce) {
     raws.insert(raws.end(), {ten(3), hundred(40)});
   }
   ScriptedRandom random(raws);
-  const Bytes& file = randomize(random);
+  const FileBytes& file = randomize(random);
 
   EXPECT_EQ(primaryOf(file, 0), c.primary);
   EXPECT_EQ(secondaryOf(file, 0), c.secondary);
@@ -128,7 +128,7 @@ TEST_F(CodePairsTest, EveryEntryDrawsInFileOrder) {
     if (entry % 2 == 0) raws.push_back(eleven(11));
   }
   ScriptedRandom random(raws);
-  const Bytes& file = randomize(random);
+  const FileBytes& file = randomize(random);
   for (std::int32_t entry = 0; entry < kCodePairCount; ++entry) {
     const std::int32_t drawn = entry % 10 + 1;
     EXPECT_EQ(primaryOf(file, entry), drawn < 6 ? drawn : drawn + 1) << "entry " << entry;
@@ -145,7 +145,7 @@ TEST_F(CodePairsTest, EverySeedGivesValidCodesAndKeepsRestOfFile) {
   for (std::uint32_t seed = 1; seed <= 500; ++seed) {
     store.write(kStagedPath, staged);
     LcgRandom random(seed);
-    const Bytes& file = randomize(random);
+    const FileBytes& file = randomize(random);
     ASSERT_EQ(file.size(), staged.size());
     for (std::int32_t i = 0; i < kFileLength; ++i) {
       if (i < kCodePairTableOffset || i >= kTableEnd) {

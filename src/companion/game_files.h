@@ -28,7 +28,7 @@ std::string seedValueNames(std::uint32_t seedValue, bool playerSaidWhich);
 struct GameFile {
   std::string_view name;  // spelled as the staging list spells it
   ReadStatus status = ReadStatus::CannotOpen;
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   std::string reason;  // why it cannot be read, in the system's words
   FailureKind kind = FailureKind::None;
 

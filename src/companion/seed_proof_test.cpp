@@ -145,7 +145,7 @@ class DamagedFileTest : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedFileTest, IsToldByTheRulesItBreaks) {
   const std::string path = seedPath(GetParam().file);
   MemoryFileStore store = sampleSeedStore(200);
-  const std::vector<std::uint8_t> before = *store.find(path);
+  const FileBytes before = *store.find(path);
   GetParam().damage(store, path);
   ASSERT_NE(*store.find(path), before);
   const GameFiles clean = GameFiles::read(store, "Clean");

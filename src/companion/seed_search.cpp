@@ -22,7 +22,7 @@ namespace ostravale {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 }  // namespace
 

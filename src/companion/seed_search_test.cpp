@@ -201,7 +201,7 @@ TEST_F(SeedSearchTest, NoMatchNamesTheNearestSeedOfTheRosterAndItsOtherFiles) {
 // A file of another size than its Clean one: no seed value makes the folder, yet the roster it
 // holds is still that of its seed.
 TEST_F(SeedSearchTest, FileOfAnotherSizeMatchesNothingButKeepsTheSeedOfItsRoster) {
-  std::vector<std::uint8_t> grown = *store_.find("Seed\\X1Z_AS.BIN");
+  FileBytes grown = *store_.find("Seed\\X1Z_AS.BIN");
   grown.push_back(0);
   store_.write("Seed\\X1Z_AS.BIN", grown);
   const SeedSearch search(clean(), target());

@@ -70,7 +70,7 @@ class WholeFileImage final : public FileImage {
 
   FileStore& store_;
   PatchReport& report_;
-  std::vector<std::uint8_t> bytes_;
+  FileBytes bytes_;
   bool writable_ = false;
   std::int64_t skippedWrites_ = 0;
 };

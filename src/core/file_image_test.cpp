@@ -15,8 +15,8 @@ class FileImageTest : public ::testing::Test {
  protected:
   void put(std::string_view path, Bytes bytes) { store.write(path, bytes); }
   Bytes contents(std::string_view path) const {
-    const Bytes* bytes = store.find(path);
-    return bytes == nullptr ? Bytes{} : *bytes;
+    const FileBytes* bytes = store.find(path);
+    return bytes == nullptr ? Bytes{} : Bytes(bytes->begin(), bytes->end());
   }
 
   MemoryFileStore store;

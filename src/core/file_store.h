@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_bytes.h"
 #include "core/tool_paths.h"
 
 namespace ostravale {
@@ -65,7 +66,7 @@ constexpr bool isImageFailure(FailureKind kind) {
 
 struct ReadResult {
   ReadStatus status = ReadStatus::CannotOpen;
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
   FailureKind kind = FailureKind::None;
   std::string reason;  // why the read failed, in the system's words; empty when Ok
 };
@@ -99,7 +100,7 @@ class FileStore {
   // The whole file for a caller that gives it back changed with writeBack(): a store in memory
   // hands over its own bytes instead of a copy.
   virtual ReadResult readForPatch(std::string_view path) { return read(path); }
-  virtual WriteResult writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {
+  virtual WriteResult writeBack(std::string_view path, FileBytes&& bytes) {
     return write(path, bytes);
   }
 

@@ -22,14 +22,14 @@ ReadResult MemoryFileStore::readForPatch(std::string_view path) {
   return {ReadStatus::Ok, std::move(it->second.bytes), FailureKind::None, {}};
 }
 
-WriteResult MemoryFileStore::writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) {
+WriteResult MemoryFileStore::writeBack(std::string_view path, FileBytes&& bytes) {
   auto [it, inserted] = files_.try_emplace(foldPath(path));
   if (inserted) it->second.spelling = std::string(path);
   it->second.bytes = std::move(bytes);
   return {};
 }
 
-const std::vector<std::uint8_t>* MemoryFileStore::find(std::string_view path) const {
+const FileBytes* MemoryFileStore::find(std::string_view path) const {
   const auto it = files_.find(foldPath(path));
   return it == files_.end() ? nullptr : &it->second.bytes;
 }

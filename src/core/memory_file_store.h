@@ -18,10 +18,10 @@ class MemoryFileStore : public FileStore {
   ReadResult read(std::string_view path) override;
   WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) override;
   ReadResult readForPatch(std::string_view path) override;
-  WriteResult writeBack(std::string_view path, std::vector<std::uint8_t>&& bytes) override;
+  WriteResult writeBack(std::string_view path, FileBytes&& bytes) override;
 
   // The bytes of a file, or nullptr when there is none.
-  const std::vector<std::uint8_t>* find(std::string_view path) const;
+  const FileBytes* find(std::string_view path) const;
 
   // Spellings of every file held, in folded order.
   std::vector<std::string> paths() const;
@@ -29,7 +29,7 @@ class MemoryFileStore : public FileStore {
  private:
   struct Entry {
     std::string spelling;
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
   };
   std::map<std::string, Entry> files_;
 };

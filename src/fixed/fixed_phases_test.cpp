@@ -80,7 +80,7 @@ class FixedStepsTest : public ::testing::Test {
   ByteSet changes() const {
     ByteSet changed;
     for (const std::string& path : store.files.paths()) {
-      const Bytes& now = *store.files.find(path);
+      const FileBytes& now = *store.files.find(path);
       EXPECT_EQ(now.size(), staged.size()) << path;
       for (std::size_t i = 0; i < std::min(now.size(), staged.size()); ++i) {
         if (now[i] != staged[i]) changed.emplace(foldPath(path), static_cast<std::int32_t>(i));
@@ -132,7 +132,7 @@ TEST_F(FixedStepsTest, StampsSetIdAndPatternOnly) {
   for (const StampCase& c : cases) {
     const Bytes expected = {c.high, c.low, staged[c.offset + 2], staged[c.offset + 3], 1,
                             0,      0,     staged[c.offset + 7]};
-    const Bytes& file = *store.files.find(c.path);
+    const FileBytes& file = *store.files.find(c.path);
     EXPECT_EQ(Bytes(file.begin() + c.offset, file.begin() + c.offset + 8), expected)
         << c.path << " " << c.offset;
   }
@@ -233,7 +233,7 @@ TEST_F(FixedStepsTest, ShortFileTakesPatchesUpToItsEndAndLaterFilesStillPatched)
   constexpr std::string_view kPath = "Seed\\X1BTL102.BIN";
   store.files.write(kPath, Bytes(staged.begin(), staged.begin() + 20255));
   applyFixedPatches(run);
-  const Bytes& file = *store.files.find(kPath);
+  const FileBytes& file = *store.files.find(kPath);
   ASSERT_EQ(file.size(), 20255u);
   EXPECT_EQ(Bytes(file.begin() + 20249, file.end()),
             (Bytes{staged[20249], 255, 255, 255, 255, 255}));

@@ -7,6 +7,7 @@
 
 #include "core/memory_file_store.h"
 #include "core/patch_report.h"
+#include "tests/test_support.h"
 
 namespace ostravale {
 namespace {
@@ -18,7 +19,7 @@ class MarkerStampTest : public ::testing::Test {
   void SetUp() override {
     store.write("Seed\\X1S_RM01.BIN", Bytes{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x11, 0x22, 0x33});
   }
-  Bytes contents() const { return *store.find("Seed\\X1S_RM01.BIN"); }
+  const FileBytes& contents() const { return *store.find("Seed\\X1S_RM01.BIN"); }
 
   MemoryFileStore store;
   PatchReport report;

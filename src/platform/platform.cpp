@@ -103,7 +103,7 @@ ReadResult readToTheEnd(std::uint64_t sizeSeen,
                         const std::function<ReadSome(std::span<std::uint8_t>)>& readSome) {
   ReadResult result{ReadStatus::CannotOpen, {}, FailureKind::TooLarge, tooLarge()};
   if (sizeSeen > kLargestGameFile) return result;
-  std::vector<std::uint8_t>& bytes = result.bytes;
+  FileBytes& bytes = result.bytes;
   bytes.resize(static_cast<std::size_t>(sizeSeen) + 1);
   std::size_t filled = 0;
   for (;;) {

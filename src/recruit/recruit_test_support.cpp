@@ -7,12 +7,14 @@
 
 #include "core/tool_paths.h"
 #include "tests/sample_clean.h"
+#include "tests/test_support.h"
 
 namespace ostravale::test {
 
 namespace {
 
 const Bytes kNoFile;
+const FileBytes kNoCurrentFile;
 
 }  // namespace
 
@@ -47,17 +49,17 @@ const Bytes& StagedFiles::staged(std::string_view path) const {
   return kNoFile;
 }
 
-const Bytes& StagedFiles::current(std::string_view path) const {
-  if (const Bytes* bytes = store.find(path)) return *bytes;
+const FileBytes& StagedFiles::current(std::string_view path) const {
+  if (const FileBytes* bytes = store.find(path)) return *bytes;
   ADD_FAILURE() << "no file " << path;
-  return kNoFile;
+  return kNoCurrentFile;
 }
 
 std::set<std::pair<std::string, std::int32_t>> StagedFiles::changes() const {
   std::set<std::pair<std::string, std::int32_t>> changed;
   for (const std::string& path : store.paths()) {
     const Bytes& before = staged(path);
-    const Bytes& after = current(path);
+    const FileBytes& after = current(path);
     if (after == before) continue;
     EXPECT_EQ(after.size(), before.size()) << path;
     for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {

@@ -31,7 +31,7 @@ class StagedFiles {
   std::uint8_t at(std::string_view path, std::int32_t offset) const;
   std::uint8_t stagedAt(std::string_view path, std::int32_t offset) const;
   const Bytes& staged(std::string_view path) const;
-  const Bytes& current(std::string_view path) const;
+  const FileBytes& current(std::string_view path) const;
 
   // Every (folded path, offset) at which a file now differs from what was staged.
   std::set<std::pair<std::string, std::int32_t>> changes() const;

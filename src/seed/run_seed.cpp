@@ -39,7 +39,7 @@ void writeSeed(FileStore& disk, SeedRun& run, const MemoryFileStore& seed) {
   std::vector<std::string> written;
   for (std::string_view name : kStagingList) {
     const std::string path = seedPath(name);
-    const std::vector<std::uint8_t>* bytes = seed.find(path);
+    const FileBytes* bytes = seed.find(path);
     if (run.report.isBlocked(path) || bytes == nullptr) continue;
     const WriteResult result = disk.write(path, *bytes);
     if (result.status != WriteStatus::Ok) {

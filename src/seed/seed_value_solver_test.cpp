@@ -34,7 +34,7 @@ Table tableOf(std::uint32_t seedValue) {
   SeedRun run(store, console, random);
   shuffleRoster(run);
   randomizeCodePairs(run);
-  const Table& file = *store.find(path);
+  const FileBytes& file = *store.find(path);
   return {file.begin() + kCodePairTableOffset, file.end()};
 }
 

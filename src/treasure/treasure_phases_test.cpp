@@ -383,7 +383,7 @@ TEST(PlaceTreasuresTest, ScriptedRunPlacesEveryItemWhereItsDrawsSay) {
 }
 
 std::uint8_t byteAt(const MemoryFileStore& store, std::string_view fileName, std::int32_t offset) {
-  const std::vector<std::uint8_t>* bytes = store.find(seedPath(fileName));
+  const FileBytes* bytes = store.find(seedPath(fileName));
   EXPECT_NE(bytes, nullptr) << fileName;
   if (bytes == nullptr) return 0;
   return bytes->at(static_cast<std::size_t>(offset));
@@ -502,8 +502,8 @@ TEST(TreasurePhasesTest, WholeRunsFillEverySlotAndWriteOnlyTheirOwnBytes) {
       targets.emplace(foldPath(target.path), target.offset);
     }
     for (const std::string& path : staged.paths()) {
-      const std::vector<std::uint8_t>& was = *staged.find(path);
-      const std::vector<std::uint8_t>& now = *store.find(path);
+      const FileBytes& was = *staged.find(path);
+      const FileBytes& now = *store.find(path);
       ASSERT_EQ(was.size(), now.size()) << path;
       for (std::size_t at = 0; at < was.size(); ++at) {
         if (was[at] != now[at]) {

@@ -36,7 +36,8 @@ std::vector<GivenFile> seedGiven(
   std::vector<GivenFile> files;
   for (std::string_view name : kStagingList) {
     const MemoryFileStore& store = from && from->first == name ? other : seed;
-    files.push_back(givenFile(std::string(name) + ".BIN", *store.find(seedPath(name))));
+    const FileBytes& bytes = *store.find(seedPath(name));
+    files.push_back(givenFile(std::string(name) + ".BIN", {bytes.begin(), bytes.end()}));
   }
   return files;
 }

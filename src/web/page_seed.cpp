@@ -113,8 +113,7 @@ class GivenGameFiles final : public FileStore {
               "larger than any game file of the disc (more than " +
                   std::to_string(kLargestGameFile >> 20) + " MiB)"};
     }
-    ReadResult result{
-        ReadStatus::Ok, std::vector<std::uint8_t>(bytes.size()), FailureKind::None, {}};
+    ReadResult result{ReadStatus::Ok, FileBytes(bytes.size()), FailureKind::None, {}};
     if (auto problem = bytes.readAt(0, result.bytes)) {
       return {ReadStatus::Incomplete, {}, FailureKind::System, *problem};
     }

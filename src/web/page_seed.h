@@ -26,7 +26,7 @@ struct GivenFile {
 // One file of the seed, by the name the classic tool writes it under in Seed.
 struct SeedFile {
   std::string name;
-  std::vector<std::uint8_t> bytes;
+  FileBytes bytes;
 };
 
 struct PageSeed {

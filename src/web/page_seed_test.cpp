@@ -40,7 +40,7 @@ void expectSampleSeed(const PageSeed& page, std::uint32_t seedValue) {
   for (std::size_t i = 0; i < page.files.size(); ++i) {
     // As the classic tool writes them into Seed, in the order it stages them.
     EXPECT_EQ(page.files[i].name, std::string(kStagingList[i]) + ".BIN");
-    const Bytes* bytes = expected.find(seedPath(kStagingList[i]));
+    const FileBytes* bytes = expected.find(seedPath(kStagingList[i]));
     ASSERT_NE(bytes, nullptr);
     EXPECT_TRUE(page.files[i].bytes == *bytes) << page.files[i].name << " differs from the run's";
   }
