@@ -98,7 +98,8 @@ class FileStore {
   virtual WriteResult write(std::string_view path, std::span<const std::uint8_t> bytes) = 0;
 
   // The whole file for a caller that gives it back changed with writeBack(): a store in memory
-  // hands over its own bytes instead of a copy.
+  // hands over its own bytes instead of a copy, and keeps the bytes given to writeBack() without
+  // copying them (staging gives it each file as it was read).
   virtual ReadResult readForPatch(std::string_view path) { return read(path); }
   virtual WriteResult writeBack(std::string_view path, FileBytes&& bytes) {
     return write(path, bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/staging_list.h"
@@ -72,7 +73,7 @@ bool stageFile(FileStore& disk, SeedRun& run, std::string_view name, ReadResult 
     reportCopyError(run, output);
     return replaced;
   }
-  run.files.write(output, source.bytes);
+  run.files.writeBack(output, std::move(source.bytes));
   return true;
 }
 
