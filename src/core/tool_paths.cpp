@@ -1,5 +1,6 @@
 #include "core/tool_paths.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iterator>
@@ -8,16 +9,25 @@
 
 namespace ostravale {
 
+namespace {
+
+char foldedChar(char c) {
+  if (c == '\\') return '/';
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c;
+}
+
+}  // namespace
+
 std::string foldPath(std::string_view path) {
   std::string folded(path);
-  for (char& c : folded) {
-    if (c == '\\') {
-      c = '/';
-    } else if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  for (char& c : folded) c = foldedChar(c);
   return folded;
+}
+
+bool sameFoldedPath(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return foldedChar(x) == foldedChar(y); });
 }
 
 std::string systemPath(std::string_view path) {
@@ -65,15 +75,26 @@ std::string_view baseNameOf(std::string_view nameOrPath) {
 }
 
 bool isSeedPath(std::string_view path) {
-  return path.size() > 5 && foldPath(path.substr(0, 5)) == "SEED/";
+  return path.size() > 5 && sameFoldedPath(path.substr(0, 5), "SEED/");
 }
 
 std::optional<ToolRoute> routeToolPath(std::string_view path) {
-  const std::vector<std::string_view> parts = splitComponents(path);
-  if (parts.size() != 2) return std::nullopt;
-  const std::string folder = foldPath(parts[0]);
-  if (folder == "CLEAN") return ToolRoute{ToolFolder::Clean, parts[1]};
-  if (folder == "SEED") return ToolRoute{ToolFolder::Seed, parts[1]};
+  // The components as splitComponents() finds them, without a list: every store routes each
+  // path of a run through here.
+  std::string_view parts[2];
+  std::size_t count = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+    if (i > start) {
+      if (count == 2) return std::nullopt;
+      parts[count++] = path.substr(start, i - start);
+    }
+    start = i + 1;
+  }
+  if (count != 2) return std::nullopt;
+  if (sameFoldedPath(parts[0], "CLEAN")) return ToolRoute{ToolFolder::Clean, parts[1]};
+  if (sameFoldedPath(parts[0], "SEED")) return ToolRoute{ToolFolder::Seed, parts[1]};
   return std::nullopt;
 }
 

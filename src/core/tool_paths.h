@@ -17,6 +17,9 @@ namespace ostravale {
 // The path with '/' for '\' and letters upper-cased: equal for every spelling of one file.
 std::string foldPath(std::string_view path);
 
+// Whether two paths fold alike, without making either folded path.
+bool sameFoldedPath(std::string_view a, std::string_view b);
+
 // A path as the player's messages name it: absolute, without "." and "..", with the system's own
 // separators; as given where the working folder cannot be told.
 std::string fullPath(const std::filesystem::path& path);

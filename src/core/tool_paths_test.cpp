@@ -95,6 +95,9 @@ TEST(ToolPathsTest, SeedPathsAndRoutesAreFoundInAnySpelling) {
       {"Seeds\\X013.BIN", false, std::nullopt, ""},
       {"Seed\\Sub\\X013.BIN", true, std::nullopt, ""},
       {"X013.BIN", false, std::nullopt, ""},
+      // Empty components count for nothing, as the systems read such paths.
+      {"Seed\\\\X013.BIN", true, ToolFolder::Seed, "X013.BIN"},
+      {"/clean/X013.BIN/", false, ToolFolder::Clean, "X013.BIN"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isSeedPath(c.path), c.inSeed) << c.path;

@@ -62,7 +62,7 @@ Listing::Found Listing::find(std::string_view name, const std::string& location)
 
 bool reachesName(const SourceReach& reach, const FileIdentity& folder, std::string_view name) {
   return std::any_of(reach.names.begin(), reach.names.end(), [&](const SourceReach::Name& reached) {
-    return reached.folder == folder && sameIgnoringCase(reached.name, name);
+    return reached.folder == folder && sameFoldedPath(reached.name, name);
   });
 }
 

@@ -20,10 +20,6 @@
 // What the per-system files of the platform unit share.
 namespace ostravale::platform_shared {
 
-inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && foldPath(a) == foldPath(b);
-}
-
 inline bool contains(const std::vector<FileIdentity>& identities, const FileIdentity& identity) {
   return std::find(identities.begin(), identities.end(), identity) != identities.end();
 }
