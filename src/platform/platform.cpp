@@ -39,6 +39,16 @@ bool isLeftoverBeside(std::string_view name, std::string_view file) {
          isNumber(numbers.substr(dash + 1));
 }
 
+std::vector<std::string> Listing::leftoversBeside(std::string_view file) const {
+  // Such files are hidden: the entries from "." on that begin with it are all that can match.
+  std::vector<std::string> leftovers;
+  for (auto it = entries_.lower_bound("."); it != entries_.end() && it->first.starts_with('.');
+       ++it) {
+    if (isLeftoverBeside(it->first, file)) leftovers.push_back(it->first);
+  }
+  return leftovers;
+}
+
 void Listing::add(std::string name, std::uint32_t type) {
   if (entries_.emplace(name, type).second) folded_.emplace(foldPath(name), std::move(name));
 }

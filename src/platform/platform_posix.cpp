@@ -419,11 +419,7 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them is removed, not followed.
     // One that the source reaches, or that cannot be checked, stays.
-    std::vector<std::string> leftovers;
-    for (const auto& [entry, type] : held.opened.listing.entries()) {
-      if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
-    }
-    for (const std::string& leftover : leftovers) {
+    for (const std::string& leftover : held.opened.listing.leftoversBeside(name)) {
       struct stat status {};
       const bool seen = ::fstatat(folder, leftover.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
       if (!seen && errno == ENOENT) continue;

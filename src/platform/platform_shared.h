@@ -46,6 +46,10 @@ class Listing {
   };
   Found find(std::string_view name, const std::string& location) const;
 
+  // The new files that a run killed while writing file left beside it (isLeftoverBeside), in
+  // byte order.
+  std::vector<std::string> leftoversBeside(std::string_view file) const;
+
  private:
   std::map<std::string, std::uint32_t> entries_;
   std::set<std::pair<std::string, std::string>> folded_;  // foldPath of each name, and the name

@@ -404,12 +404,8 @@ WriteResult replaceIn(HeldFolder& held, const std::string& name,
     }
     // The new files of this name that a killed run left: only the store holding the folder
     // removes them, so none is still being written; a link among them goes, not its target.
-    std::vector<std::string> leftovers;
-    for (const auto& [entry, attributes] : held.listing.entries()) {
-      if (platform_shared::isLeftoverBeside(entry, name)) leftovers.push_back(entry);
-    }
     // One that the source reaches, itself or where it leads, or that cannot be checked, stays.
-    for (const std::string& leftover : leftovers) {
+    for (const std::string& leftover : held.listing.leftoversBeside(name)) {
       if (reachedBySource(held.path / leftover, reach)) {
         kept.push_back(leftover);
         continue;
