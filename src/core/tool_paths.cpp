@@ -11,11 +11,18 @@ namespace ostravale {
 
 namespace {
 
-char foldedChar(char c) {
-  if (c == '\\') return '/';
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  return c;
-}
+// Each byte as a folded path has it: a table, since every lookup of a file in a store folds its
+// path.
+constexpr std::array<char, 256> kFoldedBytes = [] {
+  std::array<char, 256> folded{};
+  for (std::size_t byte = 0; byte < folded.size(); ++byte) {
+    const auto c = static_cast<char>(byte);
+    folded[byte] = c == '\\' ? '/' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return folded;
+}();
+
+char foldedChar(char c) { return kFoldedBytes[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
