@@ -23,7 +23,7 @@ MemoryFileStore seedFolderFor(std::span<const std::uint8_t> input) {
   MemoryFileStore store = sample;
   if (input.size() < 2) return store;
   const std::string path = seedPath(kStagingList[input[0] % std::size(kStagingList)]);
-  std::vector<std::uint8_t> file = *store.find(path);
+  FileBytes file = *store.find(path);
   const auto rest = input.subspan(2);
   switch (input[1] % 4) {
     case 0:
