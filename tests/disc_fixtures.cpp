@@ -102,6 +102,11 @@ void writeLayout(Layout layout, const std::filesystem::path& folder) {
   const auto spelled = [&](std::string name) {
     return layout == Layout::Lower ? lowerCase(std::move(name)) : name;
   };
+  if (layout == Layout::Other) {
+    putFile(folder / "README.TXT", fillerBytes(100, 4));
+    putFile(folder / "DATA" / "SETUP.BIN", fillerBytes(5000, 6));
+    return;
+  }
   std::size_t number = 0;
   for (const auto& [name, bytes] : sampleCleanFiles()) {
     if (layout == Layout::Missing && (name == "X019" || name == "X1Z_AS")) continue;

@@ -48,6 +48,7 @@ enum class Layout {
   Twice,    // X013.BIN in two folders, X1EKI.BIN in three
   Missing,  // without X019.BIN and X1Z_AS.BIN
   Deep,     // the 78 files at the root and 70 folders nested in one another
+  Other,    // none of the 78 files, only files unrelated to the game
 };
 
 struct LayoutImage {
@@ -64,6 +65,7 @@ inline constexpr LayoutImage kLayoutImages[] = {
     {Layout::Twice, "twice.iso", {}},
     {Layout::Missing, "missing.iso", {}},
     {Layout::Deep, "deep.iso", {"-compliance", "deep_paths"}},
+    {Layout::Other, "other.iso", {}},
 };
 
 void writeLayout(Layout layout, const std::filesystem::path& folder);

@@ -172,6 +172,41 @@ TEST(RunVerifyTest, DamagedImageIsNamedByTheImageAndBlamed) {
       << told.str();
 }
 
+// A disc image without any of the game files, given as Clean: verify and find-seed name the
+// image and ask for the game's, and judge or search for nothing.
+TEST(RunVerifyTest, ImageWithoutGameFilesIsNamedAndNothingJudged) {
+  const auto images = fixtures::discImagesFolder();
+  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  test::TempFolder folder;
+  writeSampleFolder(folder.path());
+  std::ostringstream ignored;
+  ASSERT_EQ(
+      runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
+  const auto image = *images / "other.iso";
+  const auto seed = folder.path() / "Seed";
+  const std::string none = "none of the 78 game files is on " + fullPath(image) +
+                           ": give --clean the image of the game's disc; ";
+
+  VerifyOptions verify;
+  verify.clean = image;
+  verify.seed = seed;
+  verify.seedValue = 5;
+  std::ostringstream out, err;
+  EXPECT_EQ(runVerify(verify, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "ostravale verify: " + none + "the seed in " + fullPath(seed) + " was not judged\n");
+
+  FindSeedOptions findSeed;
+  findSeed.clean = image;
+  findSeed.seed = seed;
+  findSeed.window = 16;
+  std::ostringstream found, searchErr;
+  EXPECT_EQ(runFindSeed(findSeed, found, searchErr), 1);
+  EXPECT_EQ(found.str(), "");
+  EXPECT_EQ(searchErr.str(), "ostravale find-seed: " + none + "no seed value was searched\n");
+}
+
 // The seed value of a whole seed is found from its code pairs however far it lies from the centre:
 // of the two values 2^31 apart that make it, the one nearer the centre, below it or above.
 TEST(RunVerifyTest, WholeSeedFarFromTheCentreIsSoundWithTheNearerOfItsTwoSeedValues) {
