@@ -58,15 +58,24 @@ std::string seedPath(std::string_view baseName) { return gameFilePath("Seed", ba
 
 std::string cleanPath(std::string_view baseName) { return gameFilePath("Clean", baseName); }
 
+namespace {
+
+// The next component of path from at on, empty ones skipped, at moved past it; none at the end.
+std::optional<std::string_view> nextComponent(std::string_view path, std::size_t& at) {
+  at = std::min(path.find_first_not_of("\\/", at), path.size());
+  if (at == path.size()) return std::nullopt;
+  const std::size_t end = std::min(path.find_first_of("\\/", at), path.size());
+  const std::string_view component = path.substr(at, end - at);
+  at = end;
+  return component;
+}
+
+}  // namespace
+
 std::vector<std::string_view> splitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
-      if (i > start) parts.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  std::size_t at = 0;
+  while (const auto component = nextComponent(path, at)) parts.push_back(*component);
   return parts;
 }
 
@@ -86,22 +95,13 @@ bool isSeedPath(std::string_view path) {
 }
 
 std::optional<ToolRoute> routeToolPath(std::string_view path) {
-  // The components as splitComponents() finds them, without a list: every store routes each
-  // path of a run through here.
-  std::string_view parts[2];
-  std::size_t count = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-    if (i > start) {
-      if (count == 2) return std::nullopt;
-      parts[count++] = path.substr(start, i - start);
-    }
-    start = i + 1;
-  }
-  if (count != 2) return std::nullopt;
-  if (sameFoldedPath(parts[0], "CLEAN")) return ToolRoute{ToolFolder::Clean, parts[1]};
-  if (sameFoldedPath(parts[0], "SEED")) return ToolRoute{ToolFolder::Seed, parts[1]};
+  // Without a list of the components: every store routes each path of a run through here.
+  std::size_t at = 0;
+  const auto folder = nextComponent(path, at);
+  const auto name = nextComponent(path, at);
+  if (!name || nextComponent(path, at)) return std::nullopt;
+  if (sameFoldedPath(*folder, "CLEAN")) return ToolRoute{ToolFolder::Clean, *name};
+  if (sameFoldedPath(*folder, "SEED")) return ToolRoute{ToolFolder::Seed, *name};
   return std::nullopt;
 }
 
