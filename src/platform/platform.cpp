@@ -26,7 +26,7 @@ std::string temporaryName(std::string_view file, unsigned long process, unsigned
 bool isLeftoverBeside(std::string_view name, std::string_view file) {
   constexpr std::string_view marker = ".new-";
   if (name.size() <= 1 + file.size() + marker.size() || name.front() != '.') return false;
-  if (foldPath(name.substr(1, file.size())) != foldPath(file)) return false;
+  if (!sameFoldedPath(name.substr(1, file.size()), file)) return false;
   std::string_view numbers = name.substr(1 + file.size());
   if (!numbers.starts_with(marker)) return false;
   numbers.remove_prefix(marker.size());
@@ -50,7 +50,7 @@ std::vector<std::string> Listing::leftoversBeside(std::string_view file) const {
 }
 
 void Listing::add(std::string name, std::uint32_t type) {
-  if (entries_.emplace(name, type).second) folded_.emplace(foldPath(name), std::move(name));
+  if (entries_.emplace(name, type).second) folded_.emplace(std::pair{foldPath(name), name}, type);
 }
 
 void Listing::remove(const std::string& name) {
@@ -60,12 +60,12 @@ void Listing::remove(const std::string& name) {
 Listing::Found Listing::find(std::string_view name, const std::string& location) const {
   const std::string folded = foldPath(name);
   auto match = folded_.lower_bound({folded, std::string()});
-  if (match == folded_.end() || match->first != folded) return {std::string(name), {}, {}};
-  Found found{match->second, entries_.at(match->second), {}};
-  if (++match != folded_.end() && match->first == folded) {
+  if (match == folded_.end() || match->first.first != folded) return {std::string(name), {}, {}};
+  Found found{match->first.second, match->second, {}};
+  if (++match != folded_.end() && match->first.first == folded) {
     found.twoEntries =
         Failure{FailureKind::TwoEntries, "two entries for one name in " + location + ": " +
-                                             found.name + " and " + match->second};
+                                             found.name + " and " + match->first.second};
   }
   return found;
 }

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,7 +51,8 @@ class Listing {
 
  private:
   std::map<std::string, std::uint32_t> entries_;
-  std::set<std::pair<std::string, std::string>> folded_;  // foldPath of each name, and the name
+  // By foldPath of each name, then the name: the type again, so that a lookup takes one search.
+  std::map<std::pair<std::string, std::string>, std::uint32_t> folded_;
 };
 
 // Why a file is not read: the bound of every store, kLargestGameFile.
