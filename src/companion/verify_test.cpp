@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -60,7 +61,9 @@ TEST(RunVerifyTest, FileOfAnotherSeedIsNamedWithTheSeedOfTheRest) {
 // called unusable nor searched for.
 struct CleanTroubleCase {
   std::string name;
-  void (*arrange)(const std::filesystem::path& clean);
+  // Changes the Clean folder the seed was made from and gives what --clean names; nothing where
+  // the case cannot be set up here.
+  std::optional<std::filesystem::path> (*arrange)(const std::filesystem::path& clean);
   // CMD for the command, CLEAN and SEED for the folders' full paths, AFTER for what the command
   // says it did not do with the seed
   std::string err;
@@ -74,8 +77,9 @@ TEST_P(CleanTroubleTest, BlamesCleanAndJudgesNoSeed) {
   std::ostringstream ignored;
   ASSERT_EQ(
       runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
-  GetParam().arrange(folder.path() / "Clean");
-  const auto clean = folder.path() / "Clean";
+  const auto given = GetParam().arrange(folder.path() / "Clean");
+  if (!given) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
+  const auto clean = *given;
   const auto seed = folder.path() / "Seed";
   const auto expected = [&](std::string_view command, std::string_view after) {
     std::string text = GetParam().err;
@@ -113,31 +117,43 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, CleanTroubleTest,
     ::testing::Values(
         CleanTroubleCase{"CleanFileMissing",
-                         [](const auto& clean) { std::filesystem::remove(clean / "X019.BIN"); },
+                         [](const auto& clean) -> std::optional<std::filesystem::path> {
+                           std::filesystem::remove(clean / "X019.BIN");
+                           return clean;
+                         },
                          "ostravale CMD: " + test::native("CLEAN/X019.BIN") +
                              ": cannot read: " + std::generic_category().message(ENOENT) +
                              "\nostravale CMD: the Clean folder CLEAN cannot give the game "
                              "files named above: copy them from the disc into it, then run again; "
                              "AFTER\n"},
         CleanTroubleCase{"CleanEmpty",
-                         [](const auto& clean) {
+                         [](const auto& clean) -> std::optional<std::filesystem::path> {
                            std::filesystem::remove_all(clean);
                            std::filesystem::create_directory(clean);
+                           return clean;
                          },
                          "ostravale CMD: none of the 78 game files is in CLEAN: copy them from the "
                          "disc directly "
                          "into it, or give --clean the folder that holds them; AFTER\n"},
         CleanTroubleCase{"FilesOneFolderDown",
-                         [](const auto& clean) {
+                         [](const auto& clean) -> std::optional<std::filesystem::path> {
                            const auto aside = clean.parent_path() / "aside";
                            std::filesystem::rename(clean, aside);
                            std::filesystem::create_directory(clean);
                            std::filesystem::rename(aside, clean / "DATA");
+                           return clean;
                          },
                          "ostravale CMD: none of the 78 game files is in CLEAN: the game files "
                          "are in " +
-                             test::native("CLEAN/DATA") +
-                             ": give that folder to --clean; AFTER\n"}),
+                             test::native("CLEAN/DATA") + ": give that folder to --clean; AFTER\n"},
+        CleanTroubleCase{"ImageWithoutGameFiles",
+                         [](const auto&) -> std::optional<std::filesystem::path> {
+                           const auto images = fixtures::discImagesFolder();
+                           if (!images) return std::nullopt;
+                           return *images / "other.iso";
+                         },
+                         "ostravale CMD: none of the 78 game files is on CLEAN: give --clean the "
+                         "image of the game's disc; AFTER\n"}),
     [](const auto& info) { return info.param.name; });
 
 // A damaged disc image given as Clean: its file is named as the image holds it, and the image is
@@ -170,41 +186,6 @@ TEST(RunVerifyTest, DamagedImageIsNamedByTheImageAndBlamed) {
   EXPECT_NE(told.str().find("not verified (" + fullPath(*image) + ": /X1MARY.BIN, sector "),
             std::string::npos)
       << told.str();
-}
-
-// A disc image without any of the game files, given as Clean: verify and find-seed name the
-// image and ask for the game's, and judge or search for nothing.
-TEST(RunVerifyTest, ImageWithoutGameFilesIsNamedAndNothingJudged) {
-  const auto images = fixtures::discImagesFolder();
-  if (!images) GTEST_SKIP() << "no test disc images: the Linux test build makes them";
-  test::TempFolder folder;
-  writeSampleFolder(folder.path());
-  std::ostringstream ignored;
-  ASSERT_EQ(
-      runGenerate({5u, folder.path() / "Clean", folder.path() / "Seed", {}}, ignored, ignored), 0);
-  const auto image = *images / "other.iso";
-  const auto seed = folder.path() / "Seed";
-  const std::string none = "none of the 78 game files is on " + fullPath(image) +
-                           ": give --clean the image of the game's disc; ";
-
-  VerifyOptions verify;
-  verify.clean = image;
-  verify.seed = seed;
-  verify.seedValue = 5;
-  std::ostringstream out, err;
-  EXPECT_EQ(runVerify(verify, out, err), 1);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(),
-            "ostravale verify: " + none + "the seed in " + fullPath(seed) + " was not judged\n");
-
-  FindSeedOptions findSeed;
-  findSeed.clean = image;
-  findSeed.seed = seed;
-  findSeed.window = 16;
-  std::ostringstream found, searchErr;
-  EXPECT_EQ(runFindSeed(findSeed, found, searchErr), 1);
-  EXPECT_EQ(found.str(), "");
-  EXPECT_EQ(searchErr.str(), "ostravale find-seed: " + none + "no seed value was searched\n");
 }
 
 // The seed value of a whole seed is found from its code pairs however far it lies from the centre:
