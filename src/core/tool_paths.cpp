@@ -62,12 +62,12 @@ namespace {
 
 // The next component of path from at on, empty ones skipped, at moved past it; none at the end.
 std::optional<std::string_view> nextComponent(std::string_view path, std::size_t& at) {
-  at = std::min(path.find_first_not_of("\\/", at), path.size());
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  while (at < path.size() && separator(path[at])) ++at;
   if (at == path.size()) return std::nullopt;
-  const std::size_t end = std::min(path.find_first_of("\\/", at), path.size());
-  const std::string_view component = path.substr(at, end - at);
-  at = end;
-  return component;
+  const std::size_t start = at;
+  while (at < path.size() && !separator(path[at])) ++at;
+  return path.substr(start, at - start);
 }
 
 }  // namespace
