@@ -218,31 +218,33 @@ const HostileCase kHostileCases[] = {
                 },
                 "points at something that cannot be checked", ""},
     // A file of Clean, or Clean itself, reached through a name like one a killed run leaves
-    // in Seed: the name stays, and the run says so.
+    // in Seed: the name stays, and the run says so. The killed run's process number, 4194305,
+    // is none this run can have (above Linux's largest, odd where Windows's are multiples of
+    // 4): with its own, the run would refuse its new file's name instead.
     HostileCase{"CleanFileIsALeftoverNameInSeed",
                 [](const std::filesystem::path& f) {
-                  std::filesystem::rename(f / "Clean/X013.BIN", f / "Seed/.X013.BIN.new-999-1");
-                  std::filesystem::create_symlink("../Seed/.X013.BIN.new-999-1",
+                  std::filesystem::rename(f / "Clean/X013.BIN", f / "Seed/.X013.BIN.new-4194305-1");
+                  std::filesystem::create_symlink("../Seed/.X013.BIN.new-4194305-1",
                                                   f / "Clean/X013.BIN");
                 },
-                "/Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
+                "/Seed\\X013.BIN: kept .X013.BIN.new-4194305-1", "", true, false, 0},
     HostileCase{"CleanFileIsALeftoverNameInSeedUnderAnotherName",
                 [](const std::filesystem::path& f) {
                   std::filesystem::create_directory(f / "stash");
                   std::filesystem::rename(f / "Clean/X013.BIN", f / "stash/X013.BIN");
                   std::filesystem::create_symlink("../stash/X013.BIN", f / "Clean/X013.BIN");
                   std::filesystem::create_hard_link(f / "stash/X013.BIN",
-                                                    f / "Seed/.X013.BIN.new-999-1");
+                                                    f / "Seed/.X013.BIN.new-4194305-1");
                 },
-                "/Seed\\X013.BIN: kept .X013.BIN.new-999-1", "", true, false, 0},
-    HostileCase{"CleanLinksThroughALeftoverNameInSeed",
-                [](const std::filesystem::path& f) {
-                  std::filesystem::rename(f / "Clean", f / "Disc");
-                  std::filesystem::create_directory_symlink("../Disc",
-                                                            f / "Seed/.X1EKI.BIN.new-5-5");
-                  std::filesystem::create_directory_symlink("Seed/.X1EKI.BIN.new-5-5", f / "Clean");
-                },
-                "/Seed\\X1EKI.BIN: kept .X1EKI.BIN.new-5-5", "", true, false, 0},
+                "/Seed\\X013.BIN: kept .X013.BIN.new-4194305-1", "", true, false, 0},
+    HostileCase{
+        "CleanLinksThroughALeftoverNameInSeed",
+        [](const std::filesystem::path& f) {
+          std::filesystem::rename(f / "Clean", f / "Disc");
+          std::filesystem::create_directory_symlink("../Disc", f / "Seed/.X1EKI.BIN.new-4194305-5");
+          std::filesystem::create_directory_symlink("Seed/.X1EKI.BIN.new-4194305-5", f / "Clean");
+        },
+        "/Seed\\X1EKI.BIN: kept .X1EKI.BIN.new-4194305-5", "", true, false, 0},
     // A link of Clean to a folder reads that folder too: nothing is written in it.
     HostileCase{"CleanLinkToTheSeedFolder",
                 [](const std::filesystem::path& f) {

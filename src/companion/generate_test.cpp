@@ -296,22 +296,24 @@ TEST(GenerateTest, SpoilerNamedByALinkOfCleanIsRefused) {
 }
 
 // A name like a killed run's leftover beside the spoiler log, which a link of Clean reaches: the
-// log is written, the name stays, and one line says so.
+// log is written, the name stays, and one line says so. The process number, 4194305, is none a
+// run can have, so that the name is never the run's own new file.
 TEST(GenerateTest, LeftoverBesideTheSpoilerThatCleanReachesIsKeptAndNamed) {
   if (test::kWindows) GTEST_SKIP() << test::kNoSymlinksOnWindows;
   TempFolder folder;
   writeSampleFolder(folder.path());
-  test::writeFile(folder.path() / ".notes.txt.new-999-1", {7});
-  std::filesystem::create_symlink("../.notes.txt.new-999-1",
+  test::writeFile(folder.path() / ".notes.txt.new-4194305-1", {7});
+  std::filesystem::create_symlink("../.notes.txt.new-4194305-1",
                                   folder.path() / "Clean" / "README.TXT");
   const Outcome outcome =
       generate({5u, folder.path() / "Clean", folder.path() / "Seed", folder.path() / "notes.txt"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "notes.txt"));
   EXPECT_EQ(test::readFile(folder.path() / "Clean" / "README.TXT"), std::vector<std::uint8_t>{7});
-  EXPECT_EQ(outcome.err, "ostravale generate: " + fullPath(folder.path() / "notes.txt") +
-                             ": kept .notes.txt.new-999-1, which a stopped run seems to have left: "
-                             "a file the seed is made from links to it, or it cannot be checked\n");
+  EXPECT_EQ(outcome.err,
+            "ostravale generate: " + fullPath(folder.path() / "notes.txt") +
+                ": kept .notes.txt.new-4194305-1, which a stopped run seems to have left: "
+                "a file the seed is made from links to it, or it cannot be checked\n");
 }
 
 TEST(GenerateTest, SpoilerThatIsALinkIsNotWrittenThrough) {
