@@ -1,4 +1,7 @@
 #include "core/memory_file_store.h"
+
+#include <algorithm>
+#include <utility>
 #include "core/tool_paths.h"
 
 namespace ostravale {
@@ -35,9 +38,14 @@ const FileBytes* MemoryFileStore::find(std::string_view path) const {
 }
 
 std::vector<std::string> MemoryFileStore::paths() const {
+  std::vector<const std::pair<const std::string, Entry>*> held;
+  held.reserve(files_.size());
+  for (const auto& file : files_) held.push_back(&file);
+  std::sort(held.begin(), held.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   std::vector<std::string> spellings;
-  spellings.reserve(files_.size());
-  for (const auto& [folded, entry] : files_) spellings.push_back(entry.spelling);
+  spellings.reserve(held.size());
+  for (const auto* file : held) spellings.push_back(file->second.spelling);
   return spellings;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_store.h"
@@ -31,7 +31,7 @@ class MemoryFileStore : public FileStore {
     std::string spelling;
     FileBytes bytes;
   };
-  std::map<std::string, Entry> files_;
+  std::unordered_map<std::string, Entry> files_;  // by foldPath
 };
 
 }  // namespace ostravale

@@ -7,7 +7,8 @@ namespace ostravale {
 void PatchReport::blockFile(std::string_view path) { blocked_.insert(foldPath(path)); }
 
 bool PatchReport::isBlocked(std::string_view path) const {
-  return blocked_.contains(foldPath(path));
+  // Most runs block nothing: no folded copy of each path the phases load.
+  return !blocked_.empty() && blocked_.contains(foldPath(path));
 }
 
 PatchReport::Problem& PatchReport::problemFor(std::string_view path) {
