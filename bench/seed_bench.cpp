@@ -69,6 +69,11 @@ std::vector<std::string> plainCopyArguments(const std::filesystem::path& folder)
 
 void BM_ClassicRunAgainstPlainCopy(benchmark::State& state) {
   const std::filesystem::path folder = benchFolder();
+  // The floor writes a Seed of its own, as the copy does: in one Seed each program found the
+  // other's entries there (the floor's new files have shorter names than the run's), and ext4's
+  // search for room for each new entry cost both, the run more than the floor.
+  const std::filesystem::path floorFolder = folder / "floor";
+  writeSampleFolder(floorFolder);
   const std::vector<std::string> copy = plainCopyArguments(folder);
   const std::vector<std::string> classic = {OSTRAVALE_RANDOMIZER_EXE};
   const std::vector<std::string> floor = {OSTRAVALE_MINIMAL_SAFE_COPY_EXE};
@@ -77,7 +82,7 @@ void BM_ClassicRunAgainstPlainCopy(benchmark::State& state) {
   double runSeconds = 0;
   for (auto _ : state) {
     const ProcessOutcome copied = runProcess(folder, copy);
-    const ProcessOutcome safe = runProcess(folder, floor);
+    const ProcessOutcome safe = runProcess(floorFolder, floor);
     const ProcessOutcome made = runProcess(folder, classic);
     if (copied.status != 0 || safe.status != 0 || made.status != 0) {
       state.SkipWithError("a process failed");
